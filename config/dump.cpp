@@ -1,0 +1,4 @@
+#include "config/dump.h"
+
+// Placeholder until the dump is built.
+void DumpConfiguration() {}

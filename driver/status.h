@@ -1,0 +1,27 @@
+// The status display: the banner, one status line per rewritten message and
+// the refusal message, on standard output and at fixed screen positions.
+#pragma once
+
+#include <stdint.h>
+
+#include "platform/short_string.h"
+
+// The 1-based screen row of the next status line; starts at 2.
+extern uint8_t ScreenRow;
+
+void ShowBanner(const ShortString<50>& id);
+
+// `label` holds exactly 25 characters (not terminated); `value` is
+// zero-terminated.
+void ShowStatusLine(const char* label, const char* value);
+void ShowRefusal(const char* expansion);
+
+// ScreenRow + 1, back to 2 when it reaches the screen's row count.
+void AdvanceScreenRow();
+
+// `text` made exactly `width` characters: filled up with `fill`, or its
+// first characters dropped.
+String255 PadRight(const String255& text, uint8_t width, char fill);
+
+// `n` copies of `ch`.
+String255 FillText(char ch, uint8_t n);

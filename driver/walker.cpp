@@ -1,0 +1,62 @@
+#include "driver/walker.h"
+
+#include "driver/replace.h"
+#include "platform/platform.h"
+#include "report/crash_globals.h"
+
+char HeaderBuffer[kHeaderBufferSize];
+
+namespace {
+
+// Messages shorter than this are read whole, followed by zeros; longer ones
+// through their first kHeaderBufferSize bytes.
+constexpr int32_t kWholeMessageLimit = 8192;
+
+int32_t LengthField(const uint8_t field[4]) {
+  uint32_t value = (static_cast<uint32_t>(field[0]) << 24) |
+                   (static_cast<uint32_t>(field[1]) << 16) |
+                   (static_cast<uint32_t>(field[2]) << 8) | field[3];
+  return static_cast<int32_t>(value);
+}
+
+void ClearHeaderBuffer() {
+  for (uint32_t i = 0; i < kHeaderBufferSize; ++i) HeaderBuffer[i] = '\0';
+}
+
+}  // namespace
+
+void ProcessFile(const String255& path) {
+  LastProcess = "process file";
+  Details = path;
+
+  ByteFile packet;
+  tested::FileOpen(packet, path);
+  if (TakeError() != 0) return;
+
+  while (!checked::FileEof(packet)) {
+    uint8_t field[4];
+    checked::FileRead(packet, field, sizeof field);
+    int32_t length = LengthField(field);
+    // A negative length is no message length: the walk of this packet ends
+    // here, before any read that could not fit the buffer or any seek back.
+    if (length < 0) break;
+    uint32_t position = checked::FilePos(packet);
+
+    uint32_t count = kHeaderBufferSize;
+    if (length < kWholeMessageLimit) {
+      ClearHeaderBuffer();
+      count = static_cast<uint32_t>(length);
+    }
+    tested::FileRead(packet, HeaderBuffer, count);
+    if (TakeError() != 0) break;
+
+    DoReplace();
+    LastProcess = "process after rep";
+
+    checked::FileSeek(packet, position);
+    tested::FileWrite(packet, HeaderBuffer, count);
+    if (TakeError() != 0) break;
+    checked::FileSeek(packet, position + static_cast<uint32_t>(length));
+  }
+  checked::FileClose(packet);
+}

@@ -1,0 +1,104 @@
+// Byte-access files, the pending error and the open mode.
+#include "platform/common/shared_state.h"
+#include "platform/platform.h"
+#include "platform/raw.h"
+
+int32_t PendingError = 0;
+uint8_t ByteOpenMode = 2;
+
+void SetOpenMode(uint8_t mode) { ByteOpenMode = mode; }
+
+int32_t TakeError() {
+  int32_t error = PendingError;
+  PendingError = 0;
+  return error;
+}
+
+namespace {
+
+// One transfer of exactly `count` bytes; a short one is a failure. A
+// transfer of no bytes never reaches the system (a DOS write of 0 bytes
+// would cut the file at the current position).
+int32_t ReadExactly(ByteFile& file, void* buffer, uint32_t count) {
+  if (count == 0) return 0;
+  uint32_t done = 0;
+  int32_t error = raw::Read(file.handle, buffer, count, done);
+  if (error == 0 && done < count) error = raw::kReadFailure;
+  return error;
+}
+
+int32_t WriteExactly(ByteFile& file, const void* buffer, uint32_t count) {
+  if (count == 0) return 0;
+  uint32_t done = 0;
+  int32_t error = raw::Write(file.handle, buffer, count, done);
+  if (error == 0 && done < count) error = raw::kWriteFailure;
+  return error;
+}
+
+}  // namespace
+
+namespace tested {
+
+void FileOpen(ByteFile& file, const String255& name) {
+  if (PendingError != 0) return;
+  PendingError = raw::Open(name.Text(), ByteOpenMode, file.handle);
+}
+
+void FileRead(ByteFile& file, void* buffer, uint32_t count) {
+  if (PendingError != 0) return;
+  PendingError = ReadExactly(file, buffer, count);
+}
+
+void FileWrite(ByteFile& file, const void* buffer, uint32_t count) {
+  if (PendingError != 0) return;
+  PendingError = WriteExactly(file, buffer, count);
+}
+
+}  // namespace tested
+
+namespace checked {
+
+__attribute__((noinline)) void FileRead(ByteFile& file, void* buffer, uint32_t count) {
+  Check(PendingError == 0 ? ReadExactly(file, buffer, count) : 0, QUIB_CALL_PLACE);
+}
+
+__attribute__((noinline)) void FileSeek(ByteFile& file, uint32_t position) {
+  Check(PendingError == 0 ? raw::Seek(file.handle, position) : 0, QUIB_CALL_PLACE);
+}
+
+__attribute__((noinline)) uint32_t FilePos(ByteFile& file) {
+  uint32_t position = 0;
+  Check(PendingError == 0 ? raw::Position(file.handle, position) : 0, QUIB_CALL_PLACE);
+  return position;
+}
+
+__attribute__((noinline)) bool FileEof(ByteFile& file) {
+  uint32_t position = 0;
+  uint32_t size = 0;
+  int32_t error = 0;
+  if (PendingError == 0) error = raw::Position(file.handle, position);
+  if (PendingError == 0 && error == 0) error = raw::Size(file.handle, size);
+  Check(error, QUIB_CALL_PLACE);
+  return position >= size;
+}
+
+__attribute__((noinline)) void FileClose(ByteFile& file) {
+  int32_t error = 0;
+  if (PendingError == 0) {
+    error = raw::Close(file.handle);
+    file.handle = -1;
+  }
+  Check(error, QUIB_CALL_PLACE);
+}
+
+__attribute__((noinline)) char* OwnedObtain(size_t size) {
+  void* block = raw::MemObtain(size);
+  if (block == nullptr) FatalError(raw::kNoMemory, QUIB_CALL_PLACE);
+  return static_cast<char*>(block);
+}
+
+}  // namespace checked
+
+void OwnedRelease(char* text) {
+  if (text != nullptr) raw::MemRelease(text);
+}

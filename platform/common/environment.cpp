@@ -1,0 +1,20 @@
+#include "platform/common/environment.h"
+
+namespace {
+
+constexpr size_t kLongestDosName = 31;
+
+char AsciiUpper(char ch) { return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch; }
+
+}  // namespace
+
+const char* EnvEntryValue(const char* entry, const char* name, EnvRule rule) {
+  size_t n = TextLength(name);
+  if (rule == EnvRule::kExactUpperCase && n > kLongestDosName) n = kLongestDosName;
+  for (size_t i = 0; i < n; ++i) {
+    char want = AsciiUpper(name[i]);
+    char have = rule == EnvRule::kAnyCase ? AsciiUpper(entry[i]) : entry[i];
+    if (have != want) return nullptr;  // also stops at the entry's end
+  }
+  return entry[n] == '=' ? entry + n + 1 : nullptr;
+}

@@ -1,0 +1,40 @@
+// State and entry points that the shared platform code keeps for itself:
+// the pending error, standard output's buffer and the fatal end.
+// Only platform code includes this header.
+#pragma once
+
+#include <stdint.h>
+
+// The error number of the last failed file or text operation not yet taken.
+extern int32_t PendingError;
+
+// The open mode of byte-access files, as set by SetOpenMode.
+extern uint8_t ByteOpenMode;
+
+// The place of the call that is running, for a fatal error it may raise.
+#define QUIB_CALL_PLACE __builtin_return_address(0)
+
+// Ends the program with fatal run-time error `code` at `place`: sets
+// ExitCode and ErrorAddress, runs the exit chain, writes the fatal-error
+// line and ends the process.
+[[noreturn]] void FatalError(int32_t code, void* place);
+
+// Passes buffered standard output on; false when that failed (the buffer is
+// dropped then, and later writes are passed on at once).
+bool StdOutFlush();
+
+// Drops buffered standard output and forgets earlier failures.
+void StdOutReset();
+
+// The end of a checked operation: `error` (0 for success) becomes the
+// pending error unless one is pending already, and a pending error ends the
+// program at `place`.
+inline void Check(int32_t error, void* place) {
+  if (PendingError == 0) PendingError = error;
+  if (PendingError != 0) FatalError(PendingError, place);
+}
+
+// Puts the shared platform state back to its start: no pending error, open
+// mode 2, empty exit-handler slot, empty standard output buffer. For an
+// environment that runs the program more than once in one process.
+void ResetSharedPlatformState();

@@ -1,0 +1,121 @@
+// Text files: reading through a caller-given buffer with carriage-return
+// line ends and Ctrl-Z as the end of the text, and writing line by line.
+#include "platform/common/shared_state.h"
+#include "platform/platform.h"
+#include "platform/raw.h"
+
+namespace {
+
+constexpr char kCarriageReturn = '\r';
+constexpr char kLineFeed = '\n';
+constexpr char kCtrlZ = '\x1a';
+// Read only, others may not write.
+constexpr uint8_t kTextReadMode = 0x20;
+
+// Makes sure an unread character is in the buffer, unless the file is at its
+// end. Returns false at the end or on a failed read, which stays pending.
+bool Fill(TextFile& file) {
+  if (file.next < file.filled) return true;
+  if (PendingError != 0) return false;
+  file.next = 0;
+  file.filled = 0;
+  uint32_t done = 0;
+  int32_t error = raw::Read(file.handle, file.buffer, file.size, done);
+  if (error != 0) {
+    PendingError = error;
+    return false;
+  }
+  file.filled = done;
+  return done > 0;
+}
+
+// Writes all `count` characters; a short write is a write failure. Does
+// nothing while an error is pending.
+int32_t WriteAll(TextFile& file, const char* text, uint32_t count) {
+  if (PendingError != 0 || count == 0) return 0;
+  uint32_t done = 0;
+  int32_t error = raw::Write(file.handle, text, count, done);
+  if (error == 0 && done < count) error = raw::kWriteFailure;
+  return error;
+}
+
+}  // namespace
+
+namespace tested {
+
+void TextOpenRead(TextFile& file, const String255& name, char* buffer, uint32_t size) {
+  if (PendingError != 0) return;
+  file.buffer = buffer;
+  file.size = size;
+  file.next = 0;
+  file.filled = 0;
+  PendingError = raw::Open(name.Text(), kTextReadMode, file.handle);
+}
+
+void TextCreate(TextFile& file, const String255& name) {
+  if (PendingError != 0) return;
+  file.buffer = nullptr;
+  file.size = 0;
+  file.next = 0;
+  file.filled = 0;
+  PendingError = raw::Create(name.Text(), file.handle);
+}
+
+}  // namespace tested
+
+namespace checked {
+
+__attribute__((noinline)) uint32_t TextReadLine(TextFile& file, char* line, uint32_t capacity) {
+  uint32_t count = 0;
+  while (count < capacity && Fill(file)) {
+    char ch = file.buffer[file.next];
+    if (ch == kCarriageReturn || ch == kCtrlZ) break;
+    line[count++] = ch;
+    ++file.next;
+  }
+  line[count] = '\0';
+  Check(0, QUIB_CALL_PLACE);
+  return count;
+}
+
+__attribute__((noinline)) void TextSkipLine(TextFile& file) {
+  while (Fill(file)) {
+    char ch = file.buffer[file.next];
+    if (ch == kCtrlZ) break;
+    ++file.next;
+    if (ch == kCarriageReturn) {
+      if (Fill(file) && file.buffer[file.next] == kLineFeed) ++file.next;
+      break;
+    }
+  }
+  Check(0, QUIB_CALL_PLACE);
+}
+
+__attribute__((noinline)) bool TextEof(TextFile& file) {
+  bool at_end = !Fill(file) || file.buffer[file.next] == kCtrlZ;
+  Check(0, QUIB_CALL_PLACE);
+  return at_end;
+}
+
+__attribute__((noinline)) void TextWrite(TextFile& file, const char* text, size_t count) {
+  Check(WriteAll(file, text, static_cast<uint32_t>(count)), QUIB_CALL_PLACE);
+}
+
+__attribute__((noinline)) void TextWrite(TextFile& file, const char* text) {
+  Check(WriteAll(file, text, static_cast<uint32_t>(TextLength(text))), QUIB_CALL_PLACE);
+}
+
+__attribute__((noinline)) void TextLineEnd(TextFile& file) {
+  Check(WriteAll(file, "\r\n", 2), QUIB_CALL_PLACE);
+}
+
+__attribute__((noinline)) void TextClose(TextFile& file) {
+  int32_t error = 0;
+  if (PendingError == 0) {
+    error = raw::Close(file.handle);
+    file.handle = -1;
+  }
+  Check(error, QUIB_CALL_PLACE);
+}
+
+}  // namespace checked

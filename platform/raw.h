@@ -1,0 +1,54 @@
+// The primitives each target supplies under the shared platform code in
+// platform/common/: plain system calls that report failure by returning the
+// target's error number (0 for success) and keep no pending state.
+// The logic never includes this header.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+namespace raw {
+
+// Fatal error numbers of the program's own operations.
+constexpr int32_t kReadFailure = 100;
+constexpr int32_t kWriteFailure = 101;
+constexpr int32_t kNoMemory = 203;
+
+// Opens an existing file. `mode` is a DOS open-mode byte: access in bits 0-2
+// (0 read, 1 write, 2 read and write), sharing in bits 4-6.
+int32_t Open(const char* name, uint8_t mode, int32_t& handle);
+
+// Creates a file for writing, replacing one that exists.
+int32_t Create(const char* name, int32_t& handle);
+
+// Read / write at the current position; `done` tells how many bytes moved.
+int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done);
+int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done);
+
+int32_t Seek(int32_t handle, uint32_t position);
+int32_t Position(int32_t handle, uint32_t& position);
+int32_t Size(int32_t handle, uint32_t& size);
+int32_t Close(int32_t handle);
+
+// Standard output: whether it is passed on after every write (a console,
+// and for some builds a pipe), and one attempt to pass bytes on: false when
+// the system takes fewer than all of them.
+bool StdOutImmediate();
+bool StdOutWrite(const char* bytes, uint32_t count);
+
+// Memory; MemObtain gives none when nothing is left.
+void* MemObtain(size_t size);
+void MemRelease(void* block);
+
+// The build's value of ErrorAddress for a failing call that returns to
+// `return_address`; never 0.
+uint32_t ErrorPlace(void* return_address);
+
+// Writes the build's fatal-error line for `code` at `address`, best effort:
+// a failure is ignored, since nothing is left to report it.
+void FatalLine(int32_t code, uint32_t address);
+
+// Ends the process with the build's exit status for `code`.
+[[noreturn]] void EndProcess(int32_t code);
+
+}  // namespace raw

@@ -1,0 +1,18 @@
+// The exit handler that writes the error report after a fatal run-time
+// error, beside the executable.
+#pragma once
+
+#include "platform/platform.h"
+#include "platform/short_string.h"
+
+// The handler that held the exit-handler slot before ours.
+extern ExitHandler PreviousExitHandler;
+
+// Path of the error report: the program path with the extension ERR.
+extern ShortString<120> ReportFileName;
+
+// Puts CrashHandler into the exit-handler slot, keeping what was there.
+void InstallCrashHandler();
+
+// Called by the exit chain at the end of the program.
+void CrashHandler();

@@ -1,0 +1,320 @@
+#include "tests/fake/fake_platform.h"
+
+#include <setjmp.h>
+
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/common/command_line.h"
+#include "platform/common/environment.h"
+#include "platform/common/fatal_line.h"
+#include "platform/common/shared_state.h"
+#include "platform/raw.h"
+
+namespace fake {
+namespace {
+
+constexpr int32_t kFileNotFound = 2;
+constexpr int32_t kPathNotFound = 3;
+constexpr int32_t kAccessDenied = 5;
+constexpr int32_t kInvalidHandle = 6;
+
+State state;
+jmp_buf* run_end = nullptr;
+
+struct OpenFile {
+  std::string name;  // key into state.files
+  uint32_t position = 0;
+  bool writable = false;
+};
+std::map<int32_t, OpenFile> handles;
+int32_t next_handle = 5;
+
+// Records the call and asks the injection hook about it.
+int32_t Consult(Op op, const std::string& name, uint32_t count) {
+  state.calls.push_back(Call{op, name, count});
+  return state.inject ? state.inject(state.calls.back()) : 0;
+}
+
+std::string ParentOf(const std::string& name) {
+  size_t cut = name.find_last_of('\\');
+  return cut == std::string::npos ? std::string() : name.substr(0, cut);
+}
+
+bool DirectoryExists(const std::string& folded) {
+  if (folded.empty()) return true;
+  for (const auto& dir : state.directories)
+    if (FoldName(dir) == folded) return true;
+  for (const auto& [name, bytes] : state.files) {
+    std::string parent = FoldName(ParentOf(name));
+    while (!parent.empty()) {
+      if (parent == folded) return true;
+      parent = ParentOf(parent);
+    }
+  }
+  return false;
+}
+
+// The key of the file called `name` in any letter case, or empty.
+std::string FindFile(const std::string& name) {
+  std::string folded = FoldName(name);
+  for (const auto& [key, bytes] : state.files)
+    if (FoldName(key) == folded) return key;
+  return {};
+}
+
+bool IsReadOnly(const std::string& key) {
+  for (const auto& name : state.read_only)
+    if (FoldName(name) == FoldName(key)) return true;
+  return false;
+}
+
+// DOS wildcards over a whole name: '*' any run, '?' any one character.
+bool WildMatch(const char* pattern, const char* text) {
+  if (*pattern == '\0') return *text == '\0';
+  if (*pattern == '*') return WildMatch(pattern + 1, text) || (*text != '\0' && WildMatch(pattern, text + 1));
+  if (*text == '\0') return false;
+  if (*pattern != '?' && *pattern != *text) return false;
+  return WildMatch(pattern + 1, text + 1);
+}
+
+std::string Printable(const String255& text) { return std::string(text.Text(), text.Length()); }
+
+}  // namespace
+
+std::string FoldName(const std::string& name) {
+  std::string folded = name;
+  for (char& ch : folded)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+  return folded;
+}
+
+State& Platform() { return state; }
+
+void Reset(Flavour flavour) {
+  state = State{};
+  state.flavour = flavour;
+  handles.clear();
+  ResetSharedPlatformState();
+}
+
+int Run(const std::function<void()>& body) {
+  jmp_buf here;
+  jmp_buf* outer = run_end;
+  run_end = &here;
+  if (setjmp(here) == 0) body();
+  run_end = outer;
+  return state.ended ? state.exit_status : -1;
+}
+
+std::string& File(const std::string& name) {
+  std::string key = FindFile(name);
+  return state.files[key.empty() ? name : key];
+}
+
+bool HasFile(const std::string& name) { return !FindFile(name).empty(); }
+
+}  // namespace fake
+
+using fake::Consult;
+using fake::Op;
+using fake::state;
+
+// ---- platform.h: operations each build supplies itself ----------------------
+
+const char* ProgramIdentification() {
+  return state.flavour == fake::Flavour::kDos ? "Vesk! Quib! [DOS] 1.5" : "Vesk! Quib! [OS2] 1.5";
+}
+
+String255 EnvValue(const char* name) {
+  EnvRule rule = state.flavour == fake::Flavour::kDos ? EnvRule::kExactUpperCase : EnvRule::kAnyCase;
+  for (const auto& entry : state.environment) {
+    const char* value = EnvEntryValue(entry.c_str(), name, rule);
+    if (value != nullptr) return String255(value);
+  }
+  return String255();
+}
+
+String255 ProgramPath() { return String255(state.program_path.c_str()); }
+
+uint16_t ArgCount() {
+  return CountArguments(state.command_line.data(), state.command_line.size());
+}
+
+String255 ArgText(uint16_t index) {
+  return ArgumentAt(state.command_line.data(), state.command_line.size(), index);
+}
+
+DateTime CurrentDateTime() { return state.now; }
+
+uint32_t ClockSeed() { return state.clock_seed; }
+
+bool DirectorySearchFinds(const String255& path) {
+  std::string name = fake::Printable(path);
+  if (name.find_first_of("*?") == std::string::npos)
+    return fake::HasFile(name) || fake::DirectoryExists(fake::FoldName(name));
+  std::string folded = fake::FoldName(name);
+  std::string parent = fake::ParentOf(folded);
+  std::string pattern = folded.substr(parent.empty() ? 0 : parent.size() + 1);
+  std::vector<std::string> candidates;
+  for (const auto& [key, bytes] : state.files) candidates.push_back(fake::FoldName(key));
+  for (const auto& dir : state.directories) candidates.push_back(fake::FoldName(dir));
+  for (const auto& candidate : candidates)
+    if (fake::ParentOf(candidate) == parent &&
+        fake::WildMatch(pattern.c_str(), candidate.substr(parent.empty() ? 0 : parent.size() + 1).c_str()))
+      return true;
+  return false;
+}
+
+namespace {
+uint16_t rows_at_start_up = 0;
+}
+
+void ScreenStartUp() { rows_at_start_up = state.terminal_rows; }
+
+void ScreenWrite(uint16_t column, uint16_t row, const String255& text, uint8_t attribute) {
+  if (state.flavour == fake::Flavour::kDos) return;
+  state.screen.push_back(fake::ScreenText{column, row, fake::Printable(text), attribute});
+}
+
+uint16_t ScreenRows() { return state.flavour == fake::Flavour::kDos ? 25 : rows_at_start_up; }
+
+// ---- raw.h: the primitives under the shared platform code --------------------
+
+namespace raw {
+
+int32_t Open(const char* name, uint8_t mode, int32_t& handle) {
+  if (int32_t error = Consult(Op::kOpen, name, 0)) return error;
+  std::string key = fake::FindFile(name);
+  if (key.empty())
+    return fake::DirectoryExists(fake::FoldName(fake::ParentOf(name))) ? fake::kFileNotFound
+                                                                       : fake::kPathNotFound;
+  bool writable = (mode & 7) != 0;
+  if (writable && fake::IsReadOnly(key)) return fake::kAccessDenied;
+  handle = fake::next_handle++;
+  fake::handles[handle] = fake::OpenFile{key, 0, writable};
+  return 0;
+}
+
+int32_t Create(const char* name, int32_t& handle) {
+  if (int32_t error = Consult(Op::kCreate, name, 0)) return error;
+  if (!fake::DirectoryExists(fake::FoldName(fake::ParentOf(name)))) return fake::kPathNotFound;
+  std::string key = fake::FindFile(name);
+  if (key.empty()) key = name;
+  if (fake::IsReadOnly(key)) return fake::kAccessDenied;
+  state.files[key].clear();
+  handle = fake::next_handle++;
+  fake::handles[handle] = fake::OpenFile{key, 0, true};
+  return 0;
+}
+
+namespace {
+fake::OpenFile* Lookup(int32_t handle) {
+  auto it = fake::handles.find(handle);
+  return it == fake::handles.end() ? nullptr : &it->second;
+}
+}  // namespace
+
+int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
+  done = 0;
+  fake::OpenFile* file = Lookup(handle);
+  if (int32_t error = Consult(Op::kRead, file ? file->name : "", count)) return error;
+  if (file == nullptr) return fake::kInvalidHandle;
+  const std::string& bytes = state.files[file->name];
+  if (file->position < bytes.size()) {
+    done = static_cast<uint32_t>(std::min<size_t>(count, bytes.size() - file->position));
+    std::memcpy(buffer, bytes.data() + file->position, done);
+    file->position += done;
+  }
+  return 0;
+}
+
+int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done) {
+  done = 0;
+  fake::OpenFile* file = Lookup(handle);
+  if (int32_t error = Consult(Op::kWrite, file ? file->name : "", count)) return error;
+  if (file == nullptr) return fake::kInvalidHandle;
+  if (!file->writable) return fake::kAccessDenied;
+  std::string& bytes = state.files[file->name];
+  if (bytes.size() < file->position + count) bytes.resize(file->position + count, '\0');
+  std::memcpy(bytes.data() + file->position, buffer, count);
+  file->position += count;
+  done = count;
+  return 0;
+}
+
+int32_t Seek(int32_t handle, uint32_t position) {
+  fake::OpenFile* file = Lookup(handle);
+  if (int32_t error = Consult(Op::kSeek, file ? file->name : "", 0)) return error;
+  if (file == nullptr) return fake::kInvalidHandle;
+  file->position = position;
+  return 0;
+}
+
+int32_t Position(int32_t handle, uint32_t& position) {
+  fake::OpenFile* file = Lookup(handle);
+  if (int32_t error = Consult(Op::kPosition, file ? file->name : "", 0)) return error;
+  if (file == nullptr) return fake::kInvalidHandle;
+  position = file->position;
+  return 0;
+}
+
+int32_t Size(int32_t handle, uint32_t& size) {
+  fake::OpenFile* file = Lookup(handle);
+  if (int32_t error = Consult(Op::kSize, file ? file->name : "", 0)) return error;
+  if (file == nullptr) return fake::kInvalidHandle;
+  size = static_cast<uint32_t>(state.files[file->name].size());
+  return 0;
+}
+
+int32_t Close(int32_t handle) {
+  fake::OpenFile* file = Lookup(handle);
+  if (int32_t error = Consult(Op::kClose, file ? file->name : "", 0)) return error;
+  if (file == nullptr) return fake::kInvalidHandle;
+  fake::handles.erase(handle);
+  return 0;
+}
+
+bool StdOutImmediate() { return state.stdout_immediate; }
+
+bool StdOutWrite(const char* bytes, uint32_t count) {
+  if (Consult(Op::kStdOut, "", count) != 0) return false;
+  state.stdout_bytes.append(bytes, count);
+  return true;
+}
+
+void* MemObtain(size_t size) {
+  if (Consult(Op::kMemory, "", static_cast<uint32_t>(size)) != 0) return nullptr;
+  if (state.memory_in_use + size > state.memory_limit) return nullptr;
+  auto* block = static_cast<size_t*>(std::malloc(size + sizeof(size_t)));
+  *block = size;
+  state.memory_in_use += size;
+  return block + 1;
+}
+
+void MemRelease(void* block) {
+  size_t* start = static_cast<size_t*>(block) - 1;
+  state.memory_in_use -= *start;
+  std::free(start);
+}
+
+uint32_t ErrorPlace(void*) { return state.error_place; }
+
+void FatalLine(int32_t code, uint32_t address) {
+  if (state.flavour == fake::Flavour::kDos) {
+    String255 line = DosFatalLine(code, address);
+    if (Consult(Op::kStdOut, "", line.Length()) == 0) state.stdout_bytes.append(line.Text(), line.Length());
+  } else {
+    String255 line = Os2FatalLine(code, address);
+    state.stderr_bytes.append(line.Text(), line.Length());
+  }
+}
+
+void EndProcess(int32_t code) {
+  state.ended = true;
+  state.exit_status = code & 0xFF;
+  if (fake::run_end == nullptr) std::abort();
+  longjmp(*fake::run_end, 1);
+}
+
+}  // namespace raw
