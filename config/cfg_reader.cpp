@@ -1,12 +1,156 @@
 #include "config/cfg_reader.h"
 
 #include "config/cfg_state.h"
+#include "config/path_helpers.h"
+#include "config/text_match.h"
+#include "driver/program.h"
+#include "driver/walker.h"
+#include "platform/platform.h"
+#include "report/crash_globals.h"
 
-// Placeholder until the configuration file is read.
-bool ReadCfg() { return false; }
+namespace {
 
-bool SplitQuotes(const char*, char*& match, char*& from) {
-  match = nullptr;
+// A line keeps at most this many characters; the rest of it is skipped.
+constexpr uint32_t kLineLimit = 1024;
+constexpr char kQuote = '"';
+constexpr char kLeadingCaret = '^';
+constexpr char kLineFeed = '\n';
+// Separates the match text from the From template inside a rule's quotes.
+constexpr char kRuleSeparator[] = "\"::\"";
+constexpr char kSubdirectory[] = "\\vesk\\";
+constexpr char kCfgExt[] = "cfg";
+
+void WriteLine(const char* text) {
+  checked::StdWrite(text);
+  checked::StdLineEnd();
+}
+
+// True when `keyword` first occurs, in any letter case, at the very start of
+// `text`; what follows the keyword is not looked at.
+bool BeginsWith(const char* text, const char* keyword) {
+  return StrPosCI(text, keyword) == text;
+}
+
+// The first exact occurrence of `pattern` in `text`, or none.
+const char* FindExact(const char* text, const char* pattern) {
+  for (const char* start = text; *start != '\0'; ++start) {
+    size_t i = 0;
+    while (pattern[i] != '\0' && start[i] == pattern[i]) ++i;
+    if (pattern[i] == '\0') return start;
+  }
+  return nullptr;
+}
+
+// A flag value counts as "on" when its first character is a Y of either case.
+void SetFlag(bool& flag, const char* line) {
+  char* value = QuotedValue(line, kQuote, kQuote);
+  if (value == nullptr) return;
+  flag = value[0] == 'Y' || value[0] == 'y';
+  OwnedRelease(value);
+}
+
+void AddPattern(const char* line) {
+  if (PatternCount >= kMaxPatterns) return;
+  char* value = QuotedValue(line, kQuote, kQuote);
+  if (value == nullptr) return;
+  ++PatternCount;
+  Patterns[PatternCount] = value;
+}
+
+// A rule line takes an entry while entries are free, usable text or not.
+void AddRule(const char* line) {
+  if (RuleCount >= kMaxRules) return;
+  ++RuleCount;
+  char*& match = RuleMatch[RuleCount];
+  SplitQuotes(line, match, RuleFrom[RuleCount]);
+  // A leading '^' anchors the match text at the start of a header line: it
+  // is stored as the line feed that ends the line before.
+  if (match != nullptr && match[0] == kLeadingCaret) match[0] = kLineFeed;
+}
+
+void HandleLine(const char* line) {
+  const char* p = SkipChar(line, ' ');
+  if (*p == CommentChar || *p == '\0') return;
+  if (BeginsWith(p, "DEFAULT")) {
+    char* value = QuotedValue(p, kQuote, kQuote);
+    if (value != nullptr) ReplaceOwned(DefaultFrom, value);
+  } else if (BeginsWith(p, "PATTERN")) {
+    AddPattern(p);
+  } else if (BeginsWith(p, "WRITESTDOUT")) {
+    SetFlag(WriteStdout, p);
+  } else if (BeginsWith(p, "WRITEVIDIO")) {
+    SetFlag(WriteVidio, p);
+  } else if (BeginsWith(p, "PAD-HEADER")) {
+    char* value = QuotedValue(p, kQuote, kQuote);
+    if (value != nullptr) ReplaceOwned(PadHeader, value);
+  } else if (*p == kQuote) {
+    AddRule(p);
+  }
+}
+
+void ReadLines(TextFile& file) {
+  char line[kLineLimit + 1];
+  while (!checked::TextEof(file)) {
+    checked::TextReadLine(file, line, kLineLimit);
+    checked::TextSkipLine(file);
+    HandleLine(line);
+  }
+}
+
+}  // namespace
+
+bool ReadCfg() {
+  LastProcess = "read cfg";
+  String255 base = EnvValue(HomeVar.Text());
+  String255 program = ProgramPath();
+  String255 own_name = ChangeExt(JustFileName(program), kCfgExt);
+  String255 beside_program = ChangeExt(program, kCfgExt);
+
+  // First the subdirectory vesk of the base directory, then beside the
+  // program; the base directory's value is used exactly as it stands.
+  String255 in_base = base;
+  in_base.Append(kSubdirectory).Append(own_name);
+  CfgName = in_base;
+  if (!FileExists(CfgName)) {
+    CfgName = beside_program;
+    if (!FileExists(CfgName)) WriteLine("ERROR: Can not file quib.cfg.");
+  }
+
+  TextFile file;
+  tested::TextOpenRead(file, CfgName, HeaderBuffer, kHeaderBufferSize);
+  bool opened = TakeError() == 0;
+  if (opened) {
+    ReadLines(file);
+    checked::TextClose(file);
+  } else {
+    // Both candidates in full, whatever the cut of CfgName left of them.
+    checked::StdWrite("QUIB Error: can not open ");
+    checked::StdWrite(base);
+    checked::StdWrite(kSubdirectory);
+    checked::StdWrite(own_name);
+    checked::StdWrite(" or ");
+    checked::StdWrite(beside_program);
+    checked::StdLineEnd();
+    DefaultFrom = const_cast<char*>(FallbackFrom);
+    DefaultIsBuiltIn = true;
+  }
+
+  if (PadHeader == nullptr) PadHeader = OwnedCopy(DefaultPadHeader, TextLength(DefaultPadHeader));
+  return opened;
+}
+
+bool SplitQuotes(const char* line, char*& match, char*& from) {
+  LastProcess = "split quotes";
   from = nullptr;
-  return false;
+  char* quoted = QuotedValue(line, kQuote, kQuote);
+  const char* separator = quoted == nullptr ? nullptr : FindExact(quoted, kRuleSeparator);
+  if (separator == nullptr) {
+    match = quoted;
+    return false;
+  }
+  const char* after = separator + TextLength(kRuleSeparator);
+  match = OwnedCopy(quoted, static_cast<size_t>(separator - quoted));
+  from = OwnedCopy(after, TextLength(after));
+  OwnedRelease(quoted);
+  return true;
 }
