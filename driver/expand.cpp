@@ -1,16 +1,69 @@
 #include "driver/expand.h"
 
+#include "config/cfg_state.h"
+#include "driver/random.h"
+
 char ExpansionBuffer[kExpansionLimit + 1];
 
-// Placeholder until template expansion is built: copies the template.
-void ExpandTemplate(const char* from_template) {
-  uint32_t n = 0;
-  while (n < kExpansionLimit && from_template[n] != '\0') {
-    ExpansionBuffer[n] = from_template[n];
-    ++n;
+namespace {
+
+// The first pattern, in table order, whose placeholder is exactly `ch`; none
+// when no pattern has it. Later patterns with the same placeholder are never
+// used.
+const char* PatternFor(char ch) {
+  for (uint8_t i = 1; i <= PatternCount && i <= kMaxPatterns; ++i) {
+    const char* pattern = Patterns[i];
+    if (pattern != nullptr && pattern[0] == ch) return pattern;
   }
-  ExpansionBuffer[n] = '\0';
+  return nullptr;
 }
 
-uint32_t CountSeparators(const char*) { return 0; }
-const char* AfterSeparator(const char* pattern, uint32_t) { return pattern; }
+}  // namespace
+
+void ExpandTemplate(const char* from_template) {
+  char* out = ExpansionBuffer;
+  uint32_t room = kExpansionLimit;
+  const char* in = from_template != nullptr ? from_template : "";
+
+  while (room > 0 && *in != '\0') {
+    const char* pattern = PatternFor(*in);
+    if (pattern == nullptr) {
+      *out++ = *in;
+      --room;
+    } else {
+      // One draw per occurrence, even for a pattern with one alternative or
+      // none; k is 1 when there are none.
+      uint32_t k = RandomDraw(CountSeparators(pattern)) + 1;
+      char separator = pattern[1];
+      // The alternative is copied as it stands: placeholders inside it are
+      // not looked at again.
+      for (const char* q = AfterSeparator(pattern, k); room > 0 && *q != separator && *q != '\0';
+           ++q) {
+        *out++ = *q;
+        --room;
+      }
+    }
+    ++in;
+  }
+  *out = '\0';
+}
+
+uint32_t CountSeparators(const char* pattern) {
+  if (pattern == nullptr || pattern[0] == '\0') return 0;
+  char separator = pattern[1];
+  uint32_t count = 0;
+  for (const char* p = pattern; *p != '\0'; ++p)
+    if (*p == separator) ++count;
+  return count;
+}
+
+const char* AfterSeparator(const char* pattern, uint32_t k) {
+  if (pattern == nullptr || pattern[0] == '\0') return pattern;
+  char separator = pattern[1];
+  const char* p = pattern;
+  while (*p != '\0' && k > 0) {
+    if (*p == separator) --k;
+    ++p;
+  }
+  return p;
+}

@@ -1,6 +1,140 @@
 #include "driver/replace.h"
 
+#include "config/cfg_state.h"
+#include "config/text_match.h"
+#include "driver/expand.h"
+#include "driver/status.h"
+#include "driver/walker.h"
 #include "report/crash_globals.h"
 
-// Placeholder until the replacement is built: leaves every message as it is.
-void DoReplace() { LastProcess = "doreplace"; }
+namespace {
+
+constexpr char kHeaderEnd[] = "\n\n";
+constexpr char kFromName[] = "From: ";
+constexpr uint32_t kFromNameLength = sizeof kFromName - 1;
+constexpr char kLineFeed[] = "\n";
+constexpr char kDefaultLabel[] = "* Default * ";
+constexpr uint32_t kLabelWidth = 25;
+
+// The text never runs past this index while a message is worked on.
+constexpr uint32_t kTextLimit = kHeaderBufferSize - 1;
+
+enum class Outcome { kUnchanged, kReplaced, kRefused };
+
+// The 25-character label of a rule: the start of the header line that holds
+// its match text, cut at the line's end, filled up with blanks.
+void RuleLabel(const char* match, char label[kLabelWidth]) {
+  uint32_t p = PosCI(HeaderBuffer, match) - 1;
+  // An anchored match begins at the line feed before its line.
+  if (HeaderBuffer[p] == '\n') ++p;
+  while (p > 0 && HeaderBuffer[p - 1] != '\n') --p;
+  uint32_t n = 0;
+  for (; n < kLabelWidth; ++n) {
+    char ch = HeaderBuffer[p + n];
+    if (ch == '\0' || ch == '\n') break;
+    label[n] = ch;
+  }
+  for (; n < kLabelWidth; ++n) label[n] = ' ';
+}
+
+void DefaultLabel(char label[kLabelWidth]) {
+  uint32_t n = 0;
+  for (; kDefaultLabel[n] != '\0'; ++n) label[n] = kDefaultLabel[n];
+  for (; n < kLabelWidth; ++n) label[n] = ' ';
+}
+
+// Moves `count` bytes of HeaderBuffer from `from` to the lower index `to`;
+// the two ranges may overlap.
+void MoveDown(uint32_t from, uint32_t to, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) HeaderBuffer[to + i] = HeaderBuffer[from + i];
+}
+
+void Blank(uint32_t from, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) HeaderBuffer[from + i] = ' ';
+}
+
+// Puts the `shortfall` blanks left by a shorter value: at the end of the pad
+// header line when that line follows the new value and ends within the
+// header, otherwise right after the new value. `line_end` is the index of the
+// line feed that ends the From line, `value_end` the index after the new
+// value.
+void FillShortfall(uint32_t value_end, uint32_t line_end, uint32_t shortfall) {
+  uint32_t pad = PosCI(HeaderBuffer, PadHeader);
+  if (pad > 0 && pad - 1 >= value_end) {
+    uint32_t after = PosCI(HeaderBuffer + pad, kLineFeed);
+    if (after > 0) {
+      // The line feed that ends the pad header line stays where it is; the
+      // lines from the From line's end up to it move up by the shortfall.
+      uint32_t pad_line_end = pad + after - 1;
+      MoveDown(line_end, value_end, pad_line_end - line_end);
+      Blank(pad_line_end - shortfall, shortfall);
+      return;
+    }
+  }
+  Blank(value_end, shortfall);
+}
+
+// The work on the scoped header: everything except the scoping itself and
+// the refusal message, which is shown after the header is restored.
+Outcome ReplaceInHeader() {
+  uint32_t from = PosCI(HeaderBuffer, kFromName);
+  if (from == 0) return Outcome::kUnchanged;
+  uint32_t value_start = from - 1 + kFromNameLength;
+  // No line feed after the value: no room known, so nothing fits.
+  uint32_t line_feed = PosCI(HeaderBuffer + value_start, kLineFeed);
+  bool has_space = line_feed > 0;
+  uint32_t space = has_space ? line_feed - 1 : 0;
+
+  // The first rule whose match text occurs in the header; a rule without a
+  // match text never matches.
+  uint8_t rule = 0;
+  for (uint8_t i = 1; i <= RuleCount && i <= kMaxRules; ++i) {
+    if (RuleMatch[i] != nullptr && StrPosCI(HeaderBuffer, RuleMatch[i]) != nullptr) {
+      rule = i;
+      break;
+    }
+  }
+  const char* chosen = rule != 0 ? RuleFrom[rule] : nullptr;
+  bool is_default = chosen == nullptr;
+  if (is_default) chosen = DefaultFrom;
+  if (chosen == nullptr) return Outcome::kUnchanged;
+
+  ExpandTemplate(chosen);
+  uint32_t length = static_cast<uint32_t>(TextLength(ExpansionBuffer));
+  if (!has_space || length > space) return Outcome::kRefused;
+
+  // The label comes from the header as read, before the From line changes.
+  char label[kLabelWidth];
+  if (is_default) {
+    DefaultLabel(label);
+  } else {
+    RuleLabel(RuleMatch[rule], label);
+  }
+  ShowStatusLine(label, rule != 0 ? ExpansionBuffer : DefaultFrom);
+  AdvanceScreenRow();
+
+  for (uint32_t i = 0; i < length; ++i) HeaderBuffer[value_start + i] = ExpansionBuffer[i];
+  uint32_t shortfall = space - length;
+  if (shortfall > 0) FillShortfall(value_start + length, value_start + space, shortfall);
+  return Outcome::kReplaced;
+}
+
+}  // namespace
+
+void DoReplace() {
+  LastProcess = "doreplace";
+
+  // Scope the header: the text ends at the first empty line and never runs
+  // past kTextLimit characters.
+  char saved = HeaderBuffer[kTextLimit];
+  HeaderBuffer[kTextLimit] = '\0';
+  uint32_t header_end = PosCI(HeaderBuffer, kHeaderEnd);
+  if (header_end > 0) HeaderBuffer[header_end - 1] = '\0';
+
+  Outcome outcome = ReplaceInHeader();
+
+  if (header_end > 0) HeaderBuffer[header_end - 1] = '\n';
+  HeaderBuffer[kTextLimit] = saved;
+
+  if (outcome == Outcome::kRefused) ShowRefusal(ExpansionBuffer);
+}

@@ -1,18 +1,104 @@
 #include "driver/status.h"
 
+#include "config/cfg_state.h"
 #include "platform/platform.h"
 
 uint8_t ScreenRow = 2;
 
-// Placeholder bodies until the status display is built.
-void ShowBanner(const ShortString<50>&) {}
-void ShowStatusLine(const char*, const char*) {}
-void ShowRefusal(const char*) {}
+namespace {
 
-void AdvanceScreenRow() {
-  ScreenRow = static_cast<uint8_t>(ScreenRow + 1);
-  if (ScreenRows() <= ScreenRow) ScreenRow = 2;
+constexpr uint8_t kLabelWidth = 25;
+constexpr uint8_t kValueWidth = 50;
+constexpr uint16_t kLabelColumn = 1;
+constexpr uint16_t kArrowColumn = 26;
+constexpr uint16_t kValueColumn = 31;
+
+// PC text attributes: yellow on blue, green, magenta and cyan on black.
+constexpr uint8_t kBannerAttribute = 0x1E;
+constexpr uint8_t kLabelAttribute = 0x02;
+constexpr uint8_t kArrowAttribute = 0x05;
+constexpr uint8_t kValueAttribute = 0x03;
+constexpr uint8_t kRefusalAttribute = 0x02;
+
+constexpr char kArrow[] = " -=> ";
+constexpr char kRefusalStart[] = "** Not enough FROM space for \"";
+constexpr char kRefusalEnd[] = "\"!!";
+
+// The first row below the banner, where the status lines start again.
+constexpr uint8_t kFirstStatusRow = 2;
+
+}  // namespace
+
+void ShowBanner(const ShortString<50>& id) {
+  if (WriteVidio) {
+    String255 banner = "-*= ";
+    banner.Append(id).Append(" =*-");
+    ScreenWrite(1, 1, banner, kBannerAttribute);
+  }
+  if (WriteStdout) {
+    checked::StdWrite(" -*= ");
+    checked::StdWrite(id);
+    checked::StdWrite(" =*-");
+    checked::StdLineEnd();
+  }
 }
 
-String255 PadRight(const String255& text, uint8_t, char) { return text; }
-String255 FillText(char, uint8_t) { return String255(); }
+void ShowStatusLine(const char* label, const char* value) {
+  String255 screen_label;
+  screen_label.Assign(label, kLabelWidth);
+
+  if (WriteStdout) checked::StdWrite(label, kLabelWidth);
+  if (WriteVidio) ScreenWrite(kLabelColumn, ScreenRow, screen_label, kLabelAttribute);
+  if (WriteVidio) ScreenWrite(kArrowColumn, ScreenRow, kArrow, kArrowAttribute);
+  if (WriteStdout) checked::StdWrite(kArrow);
+  if (WriteStdout) {
+    checked::StdWrite(value);
+    checked::StdLineEnd();
+  }
+  if (WriteVidio) {
+    String255 shown = value;
+    ScreenWrite(kValueColumn, ScreenRow, PadRight(shown, kValueWidth, ' '), kValueAttribute);
+  }
+}
+
+void ShowRefusal(const char* expansion) {
+  if (WriteVidio) {
+    String255 message = kRefusalStart;
+    message.Append(expansion).Append(kRefusalEnd);
+    ScreenWrite(kLabelColumn, ScreenRow, message, kRefusalAttribute);
+  }
+  if (WriteStdout) {
+    checked::StdWrite(kRefusalStart);
+    checked::StdWrite(expansion);
+    checked::StdWrite(kRefusalEnd);
+    checked::StdLineEnd();
+  }
+}
+
+void AdvanceScreenRow() {
+  // A screen of more rows than the 8-bit row can count wraps at the count's
+  // end instead of running on to rows 0 and 1.
+  uint16_t next = static_cast<uint16_t>(ScreenRow + 1);
+  if (ScreenRows() <= next || next > 255) next = kFirstStatusRow;
+  ScreenRow = static_cast<uint8_t>(next);
+}
+
+String255 PadRight(const String255& text, uint8_t width, char fill) {
+  int32_t shortfall = static_cast<int32_t>(width) - static_cast<int32_t>(text.Length());
+  if (shortfall > 0) {
+    String255 result = text;
+    result.Append(FillText(fill, static_cast<uint8_t>(shortfall)));
+    return result;
+  }
+  if (shortfall == 0) return text;
+  // Too long: the last `width` characters stay.
+  String255 result;
+  result.Assign(text.Text() + (text.Length() - width), width);
+  return result;
+}
+
+String255 FillText(char ch, uint8_t n) {
+  String255 result;
+  for (uint8_t i = 0; i < n; ++i) result.Append(ch);
+  return result;
+}
