@@ -2,7 +2,9 @@
 
 uint32_t RandomState = 0;
 
-void SeedRandom(uint32_t seed) { RandomState = seed; }
+void SeedRandom(uint32_t seed) {
+  RandomState = seed;
+}
 
 uint32_t RandomDraw(uint32_t n) {
   RandomState = RandomState * 134775813u + 1u;

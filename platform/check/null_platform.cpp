@@ -4,32 +4,74 @@
 #include "platform/platform.h"
 #include "platform/raw.h"
 
-const char* ProgramIdentification() { return ""; }
-String255 EnvValue(const char*) { return String255(); }
-String255 ProgramPath() { return String255(); }
-uint16_t ArgCount() { return 0; }
-String255 ArgText(uint16_t) { return String255(); }
-DateTime CurrentDateTime() { return DateTime{}; }
-uint32_t ClockSeed() { return 0; }
-bool DirectorySearchFinds(const String255&) { return false; }
+const char* ProgramIdentification() {
+  return "";
+}
+String255 EnvValue(const char*) {
+  return String255();
+}
+String255 ProgramPath() {
+  return String255();
+}
+uint16_t ArgCount() {
+  return 0;
+}
+String255 ArgText(uint16_t) {
+  return String255();
+}
+DateTime CurrentDateTime() {
+  return DateTime{};
+}
+uint32_t ClockSeed() {
+  return 0;
+}
+bool DirectorySearchFinds(const String255&) {
+  return false;
+}
 void ScreenStartUp() {}
 void ScreenWrite(uint16_t, uint16_t, const String255&, uint8_t) {}
-uint16_t ScreenRows() { return 0; }
+uint16_t ScreenRows() {
+  return 0;
+}
 
 namespace raw {
-int32_t Open(const char*, uint8_t, int32_t&) { return 2; }
-int32_t Create(const char*, int32_t&) { return 5; }
-int32_t Read(int32_t, void*, uint32_t, uint32_t& done) { return done = 0; }
-int32_t Write(int32_t, const void*, uint32_t, uint32_t& done) { return done = 0; }
-int32_t Seek(int32_t, uint32_t) { return 0; }
-int32_t Position(int32_t, uint32_t& position) { return position = 0; }
-int32_t Size(int32_t, uint32_t& size) { return size = 0; }
-int32_t Close(int32_t) { return 0; }
-bool StdOutImmediate() { return true; }
-bool StdOutWrite(const char*, uint32_t) { return true; }
-void* MemObtain(size_t) { return nullptr; }
+int32_t Open(const char*, uint8_t, int32_t&) {
+  return 2;
+}
+int32_t Create(const char*, int32_t&) {
+  return 5;
+}
+int32_t Read(int32_t, void*, uint32_t, uint32_t& done) {
+  return done = 0;
+}
+int32_t Write(int32_t, const void*, uint32_t, uint32_t& done) {
+  return done = 0;
+}
+int32_t Seek(int32_t, uint32_t) {
+  return 0;
+}
+int32_t Position(int32_t, uint32_t& position) {
+  return position = 0;
+}
+int32_t Size(int32_t, uint32_t& size) {
+  return size = 0;
+}
+int32_t Close(int32_t) {
+  return 0;
+}
+bool StdOutImmediate() {
+  return true;
+}
+bool StdOutWrite(const char*, uint32_t) {
+  return true;
+}
+void* MemObtain(size_t) {
+  return nullptr;
+}
 void MemRelease(void*) {}
-uint32_t ErrorPlace(void*) { return 1; }
+uint32_t ErrorPlace(void*) {
+  return 1;
+}
 void FatalLine(int32_t, uint32_t) {}
 void EndProcess(int32_t) {
   for (;;) {
@@ -64,5 +106,7 @@ int memcmp(const void* a, const void* b, size_t n) {
   }
   return 0;
 }
-void _start() { ProgramMain(); }
+void _start() {
+  ProgramMain();
+}
 }

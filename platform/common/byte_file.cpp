@@ -6,7 +6,9 @@
 int32_t PendingError = 0;
 uint8_t ByteOpenMode = 2;
 
-void SetOpenMode(uint8_t mode) { ByteOpenMode = mode; }
+void SetOpenMode(uint8_t mode) {
+  ByteOpenMode = mode;
+}
 
 int32_t TakeError() {
   int32_t error = PendingError;

@@ -2,11 +2,12 @@
 
 namespace {
 
-bool IsSeparator(char ch) { return static_cast<uint8_t>(ch) <= 32; }
+bool IsSeparator(char ch) {
+  return static_cast<uint8_t>(ch) <= 32;
+}
 
 // Finds argument `index` (1-based); on success sets its start and length.
-bool FindArgument(const char* line, size_t length, uint16_t index, size_t& start,
-                  size_t& count) {
+bool FindArgument(const char* line, size_t length, uint16_t index, size_t& start, size_t& count) {
   uint16_t seen = 0;
   size_t i = 0;
   while (i < length) {

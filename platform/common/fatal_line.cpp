@@ -5,7 +5,8 @@ namespace {
 const char kHexDigits[] = "0123456789ABCDEF";
 
 void AppendHex(String255& out, uint32_t value, int digits) {
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out.Append(kHexDigits[(value >> shift) & 15]);
+  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
+    out.Append(kHexDigits[(value >> shift) & 15]);
 }
 
 void AppendDecimal(String255& out, uint32_t value, int min_digits) {

@@ -52,6 +52,8 @@ __attribute__((noinline)) void StdWrite(const char* text) {
   Put(text, TextLength(text), QUIB_CALL_PLACE);
 }
 
-__attribute__((noinline)) void StdLineEnd() { Put("\r\n", 2, QUIB_CALL_PLACE); }
+__attribute__((noinline)) void StdLineEnd() {
+  Put("\r\n", 2, QUIB_CALL_PLACE);
+}
 
 }  // namespace checked

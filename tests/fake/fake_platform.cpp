@@ -72,13 +72,16 @@ bool IsReadOnly(const std::string& key) {
 // DOS wildcards over a whole name: '*' any run, '?' any one character.
 bool WildMatch(const char* pattern, const char* text) {
   if (*pattern == '\0') return *text == '\0';
-  if (*pattern == '*') return WildMatch(pattern + 1, text) || (*text != '\0' && WildMatch(pattern, text + 1));
+  if (*pattern == '*')
+    return WildMatch(pattern + 1, text) || (*text != '\0' && WildMatch(pattern, text + 1));
   if (*text == '\0') return false;
   if (*pattern != '?' && *pattern != *text) return false;
   return WildMatch(pattern + 1, text + 1);
 }
 
-std::string Printable(const String255& text) { return std::string(text.Text(), text.Length()); }
+std::string Printable(const String255& text) {
+  return std::string(text.Text(), text.Length());
+}
 
 }  // namespace
 
@@ -89,7 +92,9 @@ std::string FoldName(const std::string& name) {
   return folded;
 }
 
-State& Platform() { return state; }
+State& Platform() {
+  return state;
+}
 
 void Reset(Flavour flavour) {
   state = State{};
@@ -112,7 +117,9 @@ std::string& File(const std::string& name) {
   return state.files[key.empty() ? name : key];
 }
 
-bool HasFile(const std::string& name) { return !FindFile(name).empty(); }
+bool HasFile(const std::string& name) {
+  return !FindFile(name).empty();
+}
 
 }  // namespace fake
 
@@ -127,7 +134,8 @@ const char* ProgramIdentification() {
 }
 
 String255 EnvValue(const char* name) {
-  EnvRule rule = state.flavour == fake::Flavour::kDos ? EnvRule::kExactUpperCase : EnvRule::kAnyCase;
+  EnvRule rule =
+      state.flavour == fake::Flavour::kDos ? EnvRule::kExactUpperCase : EnvRule::kAnyCase;
   for (const auto& entry : state.environment) {
     const char* value = EnvEntryValue(entry.c_str(), name, rule);
     if (value != nullptr) return String255(value);
@@ -135,7 +143,9 @@ String255 EnvValue(const char* name) {
   return String255();
 }
 
-String255 ProgramPath() { return String255(state.program_path.c_str()); }
+String255 ProgramPath() {
+  return String255(state.program_path.c_str());
+}
 
 uint16_t ArgCount() {
   return CountArguments(state.command_line.data(), state.command_line.size());
@@ -145,9 +155,13 @@ String255 ArgText(uint16_t index) {
   return ArgumentAt(state.command_line.data(), state.command_line.size(), index);
 }
 
-DateTime CurrentDateTime() { return state.now; }
+DateTime CurrentDateTime() {
+  return state.now;
+}
 
-uint32_t ClockSeed() { return state.clock_seed; }
+uint32_t ClockSeed() {
+  return state.clock_seed;
+}
 
 bool DirectorySearchFinds(const String255& path) {
   std::string name = fake::Printable(path);
@@ -161,7 +175,8 @@ bool DirectorySearchFinds(const String255& path) {
   for (const auto& dir : state.directories) candidates.push_back(fake::FoldName(dir));
   for (const auto& candidate : candidates)
     if (fake::ParentOf(candidate) == parent &&
-        fake::WildMatch(pattern.c_str(), candidate.substr(parent.empty() ? 0 : parent.size() + 1).c_str()))
+        fake::WildMatch(pattern.c_str(),
+                        candidate.substr(parent.empty() ? 0 : parent.size() + 1).c_str()))
       return true;
   return false;
 }
@@ -170,14 +185,18 @@ namespace {
 uint16_t rows_at_start_up = 0;
 }
 
-void ScreenStartUp() { rows_at_start_up = state.terminal_rows; }
+void ScreenStartUp() {
+  rows_at_start_up = state.terminal_rows;
+}
 
 void ScreenWrite(uint16_t column, uint16_t row, const String255& text, uint8_t attribute) {
   if (state.flavour == fake::Flavour::kDos) return;
   state.screen.push_back(fake::ScreenText{column, row, fake::Printable(text), attribute});
 }
 
-uint16_t ScreenRows() { return state.flavour == fake::Flavour::kDos ? 25 : rows_at_start_up; }
+uint16_t ScreenRows() {
+  return state.flavour == fake::Flavour::kDos ? 25 : rows_at_start_up;
+}
 
 // ---- raw.h: the primitives under the shared platform code --------------------
 
@@ -275,7 +294,9 @@ int32_t Close(int32_t handle) {
   return 0;
 }
 
-bool StdOutImmediate() { return state.stdout_immediate; }
+bool StdOutImmediate() {
+  return state.stdout_immediate;
+}
 
 bool StdOutWrite(const char* bytes, uint32_t count) {
   if (Consult(Op::kStdOut, "", count) != 0) return false;
@@ -298,12 +319,15 @@ void MemRelease(void* block) {
   std::free(start);
 }
 
-uint32_t ErrorPlace(void*) { return state.error_place; }
+uint32_t ErrorPlace(void*) {
+  return state.error_place;
+}
 
 void FatalLine(int32_t code, uint32_t address) {
   if (state.flavour == fake::Flavour::kDos) {
     String255 line = DosFatalLine(code, address);
-    if (Consult(Op::kStdOut, "", line.Length()) == 0) state.stdout_bytes.append(line.Text(), line.Length());
+    if (Consult(Op::kStdOut, "", line.Length()) == 0)
+      state.stdout_bytes.append(line.Text(), line.Length());
   } else {
     String255 line = Os2FatalLine(code, address);
     state.stderr_bytes.append(line.Text(), line.Length());

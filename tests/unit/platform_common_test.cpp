@@ -1,0 +1,243 @@
+// The shared platform code: the pending-error rule, text reading, buffered
+// standard output, the exit chain and the fatal-error lines.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/common/command_line.h"
+#include "platform/common/environment.h"
+#include "platform/common/fatal_line.h"
+#include "platform/platform.h"
+#include "tests/fake/program_state.h"
+
+namespace {
+
+int CountCalls(fake::Op op) {
+  int n = 0;
+  for (const auto& call : fake::Platform().calls) n += call.op == op;
+  return n;
+}
+
+TEST(PendingErrorTest, FileOperationsDoNothingUntilTheErrorIsTaken) {
+  fake::ResetAll();
+  fake::File("A") = "abc";
+  ByteFile missing;
+  ByteFile present;
+  tested::FileOpen(missing, "MISSING");
+  tested::FileOpen(present, "A");  // does nothing: an error is pending
+  EXPECT_EQ(CountCalls(fake::Op::kOpen), 1);
+  EXPECT_EQ(TakeError(), 2);
+  EXPECT_EQ(TakeError(), 0);
+  tested::FileOpen(present, "A");
+  EXPECT_EQ(TakeError(), 0);
+  EXPECT_EQ(CountCalls(fake::Op::kOpen), 2);
+}
+
+TEST(PendingErrorTest, CheckedOperationEndsTheProgramWithThePendingNumber) {
+  fake::ResetAll();
+  fake::File("A") = "abc";
+  int status = fake::Run([] {
+    ByteFile file;
+    tested::FileOpen(file, "A");
+    TakeError();
+    tested::FileOpen(file, "MISSING");
+    checked::FileSeek(file, 0);  // finds error 2 pending
+  });
+  EXPECT_EQ(status, 2);
+  EXPECT_EQ(CountCalls(fake::Op::kSeek), 0);
+  EXPECT_EQ(ExitCode, 2);
+  EXPECT_NE(ErrorAddress, 0u);
+}
+
+TEST(PendingErrorTest, ShortTransfersAreReadAndWriteFailures) {
+  fake::ResetAll();
+  fake::File("A") = "abc";
+  ByteFile file;
+  char buffer[8];
+  tested::FileOpen(file, "A");
+  tested::FileRead(file, buffer, 4);
+  EXPECT_EQ(TakeError(), 100);
+  fake::Platform().inject = [](const fake::Call& call) {
+    return call.op == fake::Op::kWrite ? 39 : 0;
+  };
+  tested::FileWrite(file, buffer, 1);
+  EXPECT_EQ(TakeError(), 39);
+  tested::FileWrite(file, buffer, 0);  // no bytes: the system is not asked
+  EXPECT_EQ(TakeError(), 0);
+}
+
+// Reads every line as the configuration reader does.
+std::string ReadLines(const std::string& bytes, uint32_t buffer_size, uint32_t capacity) {
+  fake::ResetAll();
+  fake::File("T") = bytes;
+  std::string buffer(buffer_size, '\0');
+  TextFile file;
+  tested::TextOpenRead(file, "T", buffer.data(), buffer_size);
+  EXPECT_EQ(TakeError(), 0);
+  std::string lines;
+  char line[64];
+  while (!checked::TextEof(file)) {
+    uint32_t n = checked::TextReadLine(file, line, capacity);
+    EXPECT_EQ(line[n], '\0');
+    lines += "[" + std::string(line, n) + "]";
+    checked::TextSkipLine(file);
+  }
+  checked::TextClose(file);
+  return lines;
+}
+
+TEST(TextFileTest, LinesEndAtCarriageReturnsAndTheTextAtCtrlZ) {
+  struct Case {
+    std::string bytes;
+    uint32_t capacity;
+    const char* lines;
+  };
+  for (uint32_t buffer_size : {1u, 3u, 4096u}) {
+    for (const Case& c : {
+             Case{"a\r\nb\rc", 63, "[a][b][c]"},
+             Case{"a\nb\r\n\r\n", 63, "[a\nb][]"},
+             Case{"a\r\n\nb\r\n", 63, "[a][\nb]"},
+             Case{"one\r\ntw\x1ao\r\nthree", 63, "[one][tw]"},
+             Case{"\x1a"
+                  "a",
+                  63, ""},
+             Case{"abcdef\r\nxy", 4, "[abcd][xy]"},
+             Case{"", 63, ""},
+         }) {
+      EXPECT_EQ(ReadLines(c.bytes, buffer_size, c.capacity), c.lines)
+          << "buffer " << buffer_size << " bytes " << testing::PrintToString(c.bytes);
+    }
+  }
+}
+
+TEST(StdOutputTest, PassesOnAtOnceOnlyWhenImmediate) {
+  fake::ResetAll();
+  fake::Platform().stdout_immediate = false;
+  EXPECT_EQ(fake::Run([] {
+              checked::StdWrite("held");
+              EXPECT_EQ(fake::Platform().stdout_bytes, "");
+              checked::StdWrite(std::string(2000, 'x').c_str());
+              EXPECT_EQ(fake::Platform().stdout_bytes.size(), 1024u);
+              Halt(0);
+            }),
+            0);
+  EXPECT_EQ(fake::Platform().stdout_bytes, "held" + std::string(2000, 'x'));
+
+  fake::ResetAll();
+  checked::StdWrite("now");
+  checked::StdLineEnd();
+  EXPECT_EQ(fake::Platform().stdout_bytes, "now\r\n");
+}
+
+TEST(StdOutputTest, FailureToPassOnIsError101AndLaterWritesFailAtOnce) {
+  fake::ResetAll();
+  fake::Platform().stdout_immediate = false;
+  fake::Platform().inject = [](const fake::Call& call) {
+    return call.op == fake::Op::kStdOut ? 29 : 0;
+  };
+  static int handler_writes_failed;
+  handler_writes_failed = 0;
+  ExitHandlerSlot = [] {
+    ++handler_writes_failed;
+    checked::StdWrite("x");  // standard output keeps failing: fatal again
+  };
+  EXPECT_EQ(fake::Run([] {
+              checked::StdWrite("lost");
+              Halt(0);
+            }),
+            101);
+  EXPECT_EQ(handler_writes_failed, 1);
+  EXPECT_EQ(fake::Platform().stdout_bytes, "");
+}
+
+TEST(ExitChainTest, HandlersRunOnceWithTheSlotEmptyAndNoPendingError) {
+  fake::ResetAll();
+  static std::string log;
+  log.clear();
+  ExitHandlerSlot = [] {
+    log += "first(slot " + std::string(ExitHandlerSlot ? "full" : "empty") + ")";
+    EXPECT_EQ(TakeError(), 0);
+    ExitHandlerSlot = [] { log += " second code " + std::to_string(ExitCode); };
+  };
+  EXPECT_EQ(fake::Run([] {
+              ByteFile file;
+              tested::FileOpen(file, "MISSING");  // left pending
+              Halt(7);
+            }),
+            7);
+  EXPECT_EQ(log, "first(slot empty) second code 7");
+  EXPECT_EQ(ErrorAddress, 0u);
+}
+
+TEST(ExitChainTest, FatalErrorInsideAHandlerEndsWithTheNewNumber) {
+  for (auto flavour : {fake::Flavour::kDos, fake::Flavour::kOs2}) {
+    fake::ResetAll(flavour);
+    static int runs;
+    runs = 0;
+    ExitHandlerSlot = [] {
+      ++runs;
+      ByteFile file;
+      tested::FileOpen(file, "MISSING");
+      checked::FileClose(file);  // fatal with the pending 2
+    };
+    EXPECT_EQ(fake::Run([] {
+                ByteFile file;
+                tested::FileOpen(file, "MISSING");
+                checked::FileClose(file);  // fatal with 2... then 2 again
+              }),
+              2);
+    EXPECT_EQ(runs, 1);
+    const std::string& channel = flavour == fake::Flavour::kDos ? fake::Platform().stdout_bytes
+                                                                : fake::Platform().stderr_bytes;
+    EXPECT_EQ(channel, flavour == fake::Flavour::kDos ? "Runtime error 002 at 0012:012F.\r\n"
+                                                      : "Runtime error 2 at 0012012F TID=1.\r\n");
+  }
+}
+
+TEST(FatalLineTest, FormsOfBothBuilds) {
+  EXPECT_STREQ(DosFatalLine(100, 0x00001A2B).Text(), "Runtime error 100 at 0000:1A2B.\r\n");
+  EXPECT_STREQ(DosFatalLine(5, 0xABCD0001).Text(), "Runtime error 005 at ABCD:0001.\r\n");
+  EXPECT_STREQ(Os2FatalLine(203, 0x0001A2B0).Text(), "Runtime error 203 at 0001A2B0 TID=1.\r\n");
+  EXPECT_STREQ(Os2FatalLine(-112, 0xFFFFFFFF).Text(), "Runtime error -112 at FFFFFFFF TID=1.\r\n");
+}
+
+TEST(EnvironmentTest, EntryMatchingRules) {
+  struct Case {
+    const char* entry;
+    const char* name;
+    EnvRule rule;
+    const char* value;  // nullptr: no match
+  };
+  const std::string long_name(40, 'N');
+  const std::string long_entry = std::string(31, 'N') + "=cut";
+  for (const Case& c : {
+           Case{"LOGDIR=C:\\X", "LOGDIR", EnvRule::kExactUpperCase, "C:\\X"},
+           Case{"LOGDIR=C:\\X", "logdir", EnvRule::kExactUpperCase, "C:\\X"},
+           Case{"logdir=C:\\X", "LOGDIR", EnvRule::kExactUpperCase, nullptr},
+           Case{"logdir=C:\\X", "LOGDIR", EnvRule::kAnyCase, "C:\\X"},
+           Case{"LOGDIRX=1", "LOGDIR", EnvRule::kAnyCase, nullptr},
+           Case{"LOG=1", "LOGDIR", EnvRule::kAnyCase, nullptr},
+           Case{"HOME=", "HOME", EnvRule::kExactUpperCase, ""},
+           Case{long_entry.c_str(), long_name.c_str(), EnvRule::kExactUpperCase, "cut"},
+           Case{long_entry.c_str(), long_name.c_str(), EnvRule::kAnyCase, nullptr},
+       }) {
+    const char* value = EnvEntryValue(c.entry, c.name, c.rule);
+    if (c.value == nullptr) {
+      EXPECT_EQ(value, nullptr) << c.entry;
+    } else {
+      ASSERT_NE(value, nullptr) << c.entry;
+      EXPECT_STREQ(value, c.value);
+    }
+  }
+}
+
+TEST(CommandLineTest, SplitsAtBlanksAndControlCharacters) {
+  const std::string line = "  -Dx\t/d:\"a b\"\x01z ";
+  const char* expected[] = {"-Dx", "/d:\"a", "b\"", "z", ""};
+  EXPECT_EQ(CountArguments(line.data(), line.size()), 4);
+  for (uint16_t i = 1; i <= 5; ++i)
+    EXPECT_STREQ(ArgumentAt(line.data(), line.size(), i).Text(), expected[i - 1]);
+  EXPECT_EQ(CountArguments("", 0), 0);
+}
+
+}  // namespace
