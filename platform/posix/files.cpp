@@ -1,0 +1,127 @@
+// Files: open, create, read, write, seek, position, size and close on file
+// descriptors, with 32-bit positions as the program knows them. Every name
+// goes through the path mapping first.
+#include <errno.h>
+#include <fcntl.h>
+#include <stdint.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "platform/posix/error_numbers.h"
+#include "platform/posix/path_mapping.h"
+#include "platform/raw.h"
+
+namespace {
+
+constexpr uint8_t kAccessBits = 7;
+
+int OpenRetrying(const char* path, int flags, mode_t permissions) {
+  int fd;
+  do {
+    fd = open(path, flags | O_CLOEXEC | O_NOCTTY, permissions);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// A read or write on a descriptor that is open but not for that direction
+// is refused as access denied, as DOS refuses it; other errors map as usual.
+int32_t TransferError(int32_t handle, int error, Transfer transfer) {
+  if (error == EBADF && fcntl(handle, F_GETFD) != -1) return kAccessDenied;
+  return SystemError(error, transfer);
+}
+
+}  // namespace
+
+namespace raw {
+
+// Access in the low bits of the mode: 0 read, 1 write, 2 read and write.
+// The sharing bits have no counterpart here and are ignored. A directory is
+// no file: opening one is refused.
+int32_t Open(const char* name, uint8_t mode, int32_t& handle) {
+  int flags = 0;
+  switch (mode & kAccessBits) {
+    case 0:
+      flags = O_RDONLY;
+      break;
+    case 1:
+      flags = O_WRONLY;
+      break;
+    case 2:
+      flags = O_RDWR;
+      break;
+    default:
+      return kInvalidAccessCode;
+  }
+  std::string path = MapName(name);
+  int fd = OpenRetrying(path.c_str(), flags, 0);
+  if (fd < 0) return OpenError(errno, path);
+  struct stat info;
+  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(fd);
+    return kAccessDenied;
+  }
+  handle = fd;
+  return 0;
+}
+
+int32_t Create(const char* name, int32_t& handle) {
+  std::string path = MapName(name);
+  int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) return OpenError(errno, path);
+  handle = fd;
+  return 0;
+}
+
+int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
+  done = 0;
+  while (done < count) {
+    ssize_t n = read(handle, static_cast<char*>(buffer) + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return TransferError(handle, errno, Transfer::kRead);
+    if (n == 0) break;  // end of the file
+    done += static_cast<uint32_t>(n);
+  }
+  return 0;
+}
+
+int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done) {
+  done = 0;
+  while (done < count) {
+    ssize_t n = write(handle, static_cast<const char*>(buffer) + done, count - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return TransferError(handle, errno, Transfer::kWrite);
+    if (n == 0) break;
+    done += static_cast<uint32_t>(n);
+  }
+  return 0;
+}
+
+int32_t Seek(int32_t handle, uint32_t position) {
+  if (lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) return SystemError(errno);
+  return 0;
+}
+
+int32_t Position(int32_t handle, uint32_t& position) {
+  off_t at = lseek(handle, 0, SEEK_CUR);
+  if (at < 0) return SystemError(errno);
+  if (static_cast<uint64_t>(at) > UINT32_MAX) return SystemError(EOVERFLOW);
+  position = static_cast<uint32_t>(at);
+  return 0;
+}
+
+int32_t Size(int32_t handle, uint32_t& size) {
+  struct stat info;
+  if (fstat(handle, &info) != 0) return SystemError(errno);
+  if (static_cast<uint64_t>(info.st_size) > UINT32_MAX) return SystemError(EOVERFLOW);
+  size = static_cast<uint32_t>(info.st_size);
+  return 0;
+}
+
+// The descriptor is gone after close() whatever it reports; an interrupted
+// close is no failure.
+int32_t Close(int32_t handle) {
+  if (close(handle) != 0 && errno != EINTR) return SystemError(errno);
+  return 0;
+}
+
+}  // namespace raw

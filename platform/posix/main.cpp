@@ -1,0 +1,10 @@
+// Process entry: prepares the platform, then runs the program's body, which
+// ends the process itself.
+#include "driver/program.h"
+#include "platform/posix/start_up.h"
+
+int main(int argc, char** argv) {
+  KeepArguments(argc, argv);
+  StandardOutputStartUp();
+  ProgramMain();
+}

@@ -1,0 +1,10 @@
+// The start-up steps that main() takes before the program's body runs.
+#pragma once
+
+// Keeps the command line that the process was started with (arguments.cpp).
+void KeepArguments(int argc, char** argv);
+
+// Prepares standard output: a write to a closed pipe becomes a failed write
+// instead of a signal, and the way output is passed on is decided once
+// (standard_output.cpp).
+void StandardOutputStartUp();
