@@ -8,6 +8,7 @@
 #include <string>
 
 #include "config/cfg_state.h"
+#include "driver/program.h"
 #include "platform/platform.h"
 #include "report/crash_globals.h"
 #include "report/formatters.h"
@@ -251,6 +252,52 @@ TEST_F(CrashReportTest, StandardOutputThatKeepsFailingWritesNoReport) {
   EXPECT_EQ(Calls(fake::Op::kCreate), 0);
   EXPECT_EQ(Calls(fake::Op::kStdOut), 2);
   EXPECT_EQ(previous_handler_runs, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The report's "Last Process" and "Details" lines after a fatal error in a
+// whole run of the program.
+TEST(CrashReportRunTest, ReportNamesTheStepAndPacketInWork) {
+  const std::string long_home = "C:\\" + std::string(50, 'H');
+  struct Case {
+    const char* what;
+    std::string home;
+    std::string cfg;       // the configuration file, none when empty
+    int failing_cfg_read;  // 1-based read of the configuration that fails
+    std::string mail;      // the mail packet, none when empty
+    int status;
+    std::string last_process;
+    std::string details;
+  };
+  const std::string rule = "\"Newsgroups: alt.test\"::\"Someone <a@b.c>\"\r\n";
+  for (const Case& c : {
+           Case{"first read", "C:\\HOME", "DEFAULT \"x\"\r\n", 1, "", 30, "read cfg", "none"},
+           Case{"after a rule", "C:\\HOME", rule, 2, "", 30, "split quotes", "none"},
+           Case{"mail length", long_home, "", 0, std::string("\0\0", 2), 100, "process file",
+                (long_home + "\\replies\\MAIL.MSG").substr(0, 60)},
+       }) {
+    fake::ResetAll();
+    fake::State& platform = fake::Platform();
+    platform.environment = {"HOME=" + c.home};
+    platform.directories = {"C:\\UTIL", c.home + "\\replies"};
+    if (!c.cfg.empty()) fake::File(c.home + "\\vesk\\QUIB.CFG") = c.cfg;
+    if (!c.mail.empty()) fake::File(c.home + "\\replies\\MAIL.MSG") = c.mail;
+    platform.inject = [&c, reads = 0](const fake::Call& call) mutable {
+      if (call.op != fake::Op::kRead || call.name.find("vesk") == std::string::npos) return 0;
+      return ++reads == c.failing_cfg_read ? 30 : 0;
+    };
+    EXPECT_EQ(fake::Run([] { ProgramMain(); }), c.status) << c.what;
+    std::string tail = "Last Process:  " + c.last_process + "\r\nDetails:  " + c.details +
+                       "\r\nEmail:  " + ContactText.Text() + "\r\n";
+    const std::string& report = fake::File(kReport);
+    EXPECT_TRUE(report.size() > tail.size() &&
+                report.compare(report.size() - tail.size(), tail.size(), tail) == 0)
+        << c.what << ":\n"
+        << report;
+  }
 }
 
 }  // namespace
