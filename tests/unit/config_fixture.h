@@ -1,0 +1,74 @@
+// Loading a configuration text on the in-memory platform and describing the
+// configuration state in one line, for the reader's and the dump's tests.
+#pragma once
+
+#include <string>
+
+#include "config/cfg_reader.h"
+#include "config/cfg_state.h"
+#include "tests/fake/program_state.h"
+
+namespace cfgtest {
+
+// The program runs as C:\UTIL\QUIB.EXE with HOME=C:\HOME.
+inline const char kVeskCfg[] = "C:\\HOME\\vesk\\QUIB.cfg";
+inline const char kBesideCfg[] = "C:\\UTIL\\QUIB.cfg";
+
+inline void Fresh(fake::Flavour flavour = fake::Flavour::kDos) {
+  fake::ResetAll(flavour);
+  fake::Platform().environment = {"HOME=C:\\HOME"};
+}
+
+// Runs ReadCfg; `result` receives its result when it returns. Gives the exit
+// status when the program ended, -1 when ReadCfg returned.
+inline int RunReadCfg(bool* result = nullptr) {
+  return fake::Run([result] {
+    bool read = ReadCfg();
+    if (result != nullptr) *result = read;
+  });
+}
+
+// A fresh platform with `text` as the configuration in the vesk directory,
+// loaded; -1 when ReadCfg returned.
+inline int Load(const std::string& text) {
+  Fresh();
+  fake::File(kVeskCfg) = text;
+  return RunReadCfg();
+}
+
+// "[text]" for a present text, "~" for none.
+inline std::string Box(const char* text) {
+  return text == nullptr ? "~" : "[" + std::string(text) + "]";
+}
+
+// D default, H pad header, O/V the flags, R match>from per rule, P pattern.
+inline std::string Describe() {
+  std::string s = "D" + Box(DefaultFrom) + " H" + Box(PadHeader) + " O" +
+                  (WriteStdout ? "1" : "0") + " V" + (WriteVidio ? "1" : "0");
+  for (int i = 1; i <= RuleCount; ++i) s += " R" + Box(RuleMatch[i]) + ">" + Box(RuleFrom[i]);
+  for (int i = 1; i <= PatternCount; ++i) s += " P" + Box(Patterns[i]);
+  return s;
+}
+
+// Releases the owned texts the way the driver does at the end of a run, so
+// that what is still in use afterwards is lost memory.
+inline void ReleaseLikeTheDriver() {
+  auto release = [](char*& text) {
+    OwnedRelease(text);
+    text = nullptr;
+  };
+  for (int i = 1; i <= RuleCount; ++i) {
+    release(RuleMatch[i]);
+    release(RuleFrom[i]);
+  }
+  for (int i = 1; i <= PatternCount; ++i) release(Patterns[i]);
+  if (DefaultIsBuiltIn)
+    DefaultFrom = nullptr;
+  else
+    release(DefaultFrom);
+  release(PadHeader);
+  RuleCount = 0;
+  PatternCount = 0;
+}
+
+}  // namespace cfgtest
