@@ -72,8 +72,11 @@ struct RunOptions {
   // QUIB_E2E_NEEDS_UNPRIVILEGED_RUN.
   bool unprivileged = false;
   // Non-empty: the clock is frozen at this local time, "YYYY-MM-DD hh:mm:ss"
-  // (faketime; the zone is the TZ given in env, else UTC). Needs faketime:
-  // see QUIB_E2E_NEEDS_FAKETIME.
+  // (faketime), and with it both programs' random seeds (quib's time of day
+  // and quib2's milliseconds since boot). The zone is the TZ given in env,
+  // else the machine's: give "TZ=UTC0" for a result that does not depend on
+  // the machine. faketime adds its own entries (LD_PRELOAD, FAKETIME...) to
+  // the environment. Needs faketime: see QUIB_E2E_NEEDS_FAKETIME.
   std::string frozen_time{};
   // The working directory; empty for the base directory.
   std::string cwd{};
