@@ -1,0 +1,278 @@
+// The cases of the DOSBox tests. Most run through QUIB.EXE and the host quib
+// alike and must come out the same; the rest show what only the DOS program
+// does: its 79-character name cut, its heap of owned texts, its environment
+// block and its fatal-error address.
+#include <regex>
+
+#include "gtest/gtest.h"
+#include "tests/dos/dos_case.h"
+#include "tests/e2e/harness.h"
+
+namespace dos_test {
+namespace {
+
+using e2e::Packet;
+
+const char kNews[] = "BASE/REPLIES/NEWS.MSG";
+const char kMail[] = "BASE/REPLIES/MAIL.MSG";
+const char kBaseConfig[] = "BASE/VESK/QUIB.CFG";
+const char kBanner[] = " -*= Vesk! Quib! [DOS] 1.5 =*-\r\n";
+
+// A message with a From line long enough for every template of the cases
+// but the one that is meant not to fit.
+std::string Message(const std::string& subject, const std::string& more_headers = "") {
+  return "From: Original Sender With A Long Name <original.sender@example.org>\nSubject: " +
+         subject + "\n" + more_headers + "Message-ID: <" + subject + "@example>\n\nBody of " +
+         subject + ".\n";
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+// Rules of every kind; a pattern with a single alternative keeps the
+// expansions the same in every run.
+std::string RulesConfig() {
+  return Lines({
+      "; configuration of the DOS tests",
+      "DEFAULT \"Default Writer <default@example.org>\"",
+      "PATTERN \"#|Deterministic\"",
+      "PATTERN \"%|\"",
+      "   PAD-HEADER \"Message-ID: \"",
+      "\"Subject: news one\"::\"News One <news.one@example.org>\"",
+      "\"^Newsgroups: comp.os\"::\"# Person% <dp@example.org>\"",
+      "\"subject: SHORT\"::\"A Replacement Name Too Long For The Old Value "
+      "<too.long@example.org>\"",
+      "\"Subject: no template\"",
+      "WRITEVIDIO \"Y\"",
+  });
+}
+
+std::vector<std::string> NewsMessages() {
+  return {Message("news one"),
+          Message("news two", "Newsgroups: comp.os.msdos.misc\n"),
+          Message("news three"),
+          "From: me@here\nSubject: short\nMessage-ID: <s@x>\n\nShort.\n",
+          "Subject: no from line\n\nNothing to do.\n",
+          Message("no template")};
+}
+
+std::vector<std::string> MailMessages() {
+  return {Message("mail one"), Message("mail two")};
+}
+
+// The usual reader's directory with both packets.
+std::vector<CaseFile> Reader(const std::string& config) {
+  std::vector<CaseFile> files = {{kNews, Packet(NewsMessages())}, {kMail, Packet(MailMessages())}};
+  if (!config.empty()) files.push_back({kBaseConfig, config});
+  return files;
+}
+
+// A packet larger than 64 KB: the file positions need all 32 bits. Its last
+// message is longer than the 8192 bytes that are read whole.
+std::string BigPacket() {
+  std::vector<std::string> messages;
+  for (int i = 0; i < 24; ++i) {
+    std::string message = Message("big " + std::to_string(i));
+    message.resize(3500 + 37 * i, static_cast<char>('a' + i % 26));
+    messages.push_back(message + "\n");
+  }
+  std::string huge = Message("huge");
+  huge.resize(9000, 'h');
+  messages.push_back(huge);
+  return Packet(messages);
+}
+
+// "Runtime error NNN at 0000:OOOO." as the last line, the same number and
+// address on the report's fourth line: one code segment, counted from the
+// program image, so the segment is 0000; the offset is never 0.
+void ExpectFatalEnd(const Outcome& dos, int code, const std::string& folder) {
+  EXPECT_EQ(dos.exit_code, code);
+  std::smatch line;
+  std::string number =
+      (code < 100 ? "0" : "") + std::string(code < 10 ? "0" : "") + std::to_string(code);
+  ASSERT_TRUE(std::regex_search(
+      dos.out, line, std::regex("Runtime error " + number + " at 0000:([0-9A-F]{4})\\.\r\n$")))
+      << dos.out;
+  EXPECT_NE(line[1].str(), "0000");
+  std::string prefix = "Oops, a fatal error has occurred running C:\\" + folder +
+                       "\\QUIB.EXE\r\nWriting Error Infomation to C:\\" + folder +
+                       "\\QUIB.ERR... done.\r\n";
+  EXPECT_NE(dos.out.find(prefix), std::string::npos) << dos.out;
+  ASSERT_EQ(dos.files.count("QUIB.ERR"), 1u);
+  EXPECT_NE(
+      dos.files.at("QUIB.ERR")
+          .find("\r\nError Code:  " + std::to_string(code) + " at 0000" + line[1].str() + "\r\n"),
+      std::string::npos)
+      << dos.files.at("QUIB.ERR");
+}
+
+std::vector<DosCase> MakeCases() {
+  std::vector<DosCase> cases;
+
+  // ---- The same as the host quib ------------------------------------------
+
+  cases.push_back({.folder = "NOBASE", .files = Reader(RulesConfig())});
+  cases.push_back({.folder = "EMPTY", .files = {{"BASE/", ""}}, .env = {{"HOME", "@\\BASE"}}});
+  cases.push_back(
+      {.folder = "RULES",
+       .files = Reader(RulesConfig()),
+       .env = {{"LOGDIR", "@\\BASE"}},
+       .check = [](const Outcome& dos) {
+         EXPECT_EQ(dos.exit_code, 0);
+         EXPECT_NE(dos.out.find("News One <news.one@example.org>\r\n"), std::string::npos);
+         EXPECT_NE(dos.out.find("Deterministic Person <dp@example.org>\r\n"), std::string::npos);
+         EXPECT_NE(dos.out.find("** Not enough FROM space for \""), std::string::npos);
+       }});
+  // The base directory's value without a backslash at its end, and with one.
+  cases.push_back(
+      {.folder = "BACKSL", .files = Reader(RulesConfig()), .env = {{"HOME", "@\\BASE\\"}}});
+  cases.push_back({.folder = "NOCFG", .files = Reader(""), .env = {{"HOME", "@\\BASE"}}});
+  {
+    std::vector<CaseFile> files = Reader("");
+    files.push_back(
+        {"QUIB.CFG", Lines({"DEFAULT \"Beside <beside@example.org>\"", "WRITESTDOUT \"No\"",
+                            "WRITEVIDIO \"n\"", "PAD-HEADER \"Subject: \""})});
+    cases.push_back({.folder = "BESIDE", .files = files, .env = {{"HOME", "@\\BASE"}}});
+  }
+  // LOGDIR before HOME; the first entry that begins with exactly NAME=.
+  {
+    std::vector<CaseFile> files = {{"LOG/REPLIES/NEWS.MSG", Packet(NewsMessages())},
+                                   {"HOME/REPLIES/NEWS.MSG", Packet(NewsMessages())},
+                                   {"WRONG/REPLIES/NEWS.MSG", Packet(NewsMessages())},
+                                   {"LOG/VESK/QUIB.CFG", RulesConfig()},
+                                   {"HOME/VESK/QUIB.CFG", RulesConfig()},
+                                   {"WRONG/VESK/QUIB.CFG", RulesConfig()}};
+    cases.push_back(
+        {.folder = "PREFER", .files = files, .env = {{"HOME", "@\\HOME"}, {"LOGDIR", "@\\LOG"}}});
+    cases.push_back({.folder = "ENVNAME",
+                     .files = files,
+                     .env = {{"LOGDIRX", "@\\WRONG"},
+                             {"HOMEDIR", "@\\WRONG"},
+                             {"HOME", "@\\HOME"},
+                             {"XLOGDIR", "@\\WRONG"}},
+                     .check = [](const Outcome& dos) {
+                       EXPECT_EQ(dos.files.at("WRONG/REPLIES/NEWS.MSG"), Packet(NewsMessages()));
+                       EXPECT_NE(dos.files.at("HOME/REPLIES/NEWS.MSG"), Packet(NewsMessages()));
+                     }});
+  }
+  cases.push_back({.folder = "DUMP",
+                   .files = Reader(RulesConfig()),
+                   .env = {{"HOME", "@\\BASE"}},
+                   .args = "-Dygfx-rzyy",
+                   .check = [](const Outcome& dos) {
+                     EXPECT_NE(dos.out.find(" -- quib dump begin --\r\n"), std::string::npos);
+                   }});
+  cases.push_back({.folder = "DUMP2",
+                   .files = Reader(RulesConfig()),
+                   .env = {{"HOME", "@\\BASE"}},
+                   .args = "first /d:ygfx-rzyy last"});
+  cases.push_back(
+      {.folder = "NODUMP",
+       .files = Reader(RulesConfig()),
+       .env = {{"HOME", "@\\BASE"}},
+       .args = "-Dygfx-rzyyy",
+       .check = [](const Outcome& dos) { EXPECT_EQ(dos.out.find("dump"), std::string::npos); }});
+  cases.push_back({.folder = "BIGPACK",
+                   .files = {{kNews, BigPacket()}, {kBaseConfig, RulesConfig()}},
+                   .env = {{"HOME", "@\\BASE"}},
+                   .check = [](const Outcome& dos) {
+                     EXPECT_EQ(dos.exit_code, 0);
+                     EXPECT_GT(dos.files.at(kNews).size(), 65536u);
+                     EXPECT_GT(dos.out.size(), 1024u);
+                   }});
+  // A negative length ends the walk of the news packet; the mail packet
+  // is still walked.
+  cases.push_back({.folder = "NEGLEN",
+                   .files = {{kNews, Packet({Message("before")}) + std::string("\xFF\0\0\x10", 4) +
+                                         Message("after")},
+                             {kMail, Packet(MailMessages())},
+                             {kBaseConfig, RulesConfig()}},
+                   .env = {{"HOME", "@\\BASE"}}});
+  // A packet that ends inside a length field: run-time error 100.
+  cases.push_back({.folder = "TRUNC",
+                   .files = {{kNews, Packet({Message("first")}) + std::string("\0\0", 2)},
+                             {kMail, Packet(MailMessages())},
+                             {kBaseConfig, RulesConfig()}},
+                   .env = {{"HOME", "@\\BASE"}},
+                   .check = [](const Outcome& dos) {
+                     ExpectFatalEnd(dos, 100, "TRUNC");
+                     EXPECT_EQ(dos.files.at(kMail), Packet(MailMessages()));
+                   }});
+  // Owned texts of more than 16 KB fit the heap.
+  {
+    std::vector<std::string> lines = {"DEFAULT \"Heap Writer <heap@example.org>\""};
+    for (int i = 0; i < 17; ++i) lines.push_back("\"" + std::string(1000, 'A' + i) + "\"");
+    cases.push_back({.folder = "HEAPOK",
+                     .files = Reader(Lines(lines)),
+                     .env = {{"HOME", "@\\BASE"}},
+                     .check = [](const Outcome& dos) {
+                       EXPECT_EQ(dos.exit_code, 0);
+                       EXPECT_NE(dos.out.find("Heap Writer <heap@example.org>"), std::string::npos);
+                     }});
+  }
+
+  // ---- Only QUIB.EXE --------------------------------------------------------
+
+  // The owned texts of this configuration need far more than 32 KB.
+  {
+    std::vector<std::string> lines = {"DEFAULT \"Heap Writer <heap@example.org>\""};
+    for (int i = 0; i < 60; ++i) lines.push_back("\"" + std::string(1000, 'A' + i % 26) + "\"");
+    cases.push_back(
+        {.folder = "HEAP203",
+         .files = Reader(Lines(lines)),
+         .env = {{"HOME", "@\\BASE"}},
+         .like_host = false,
+         .check = [](const Outcome& dos) {
+           ExpectFatalEnd(dos, 203, "HEAP203");
+           EXPECT_EQ(dos.out.rfind(kBanner, 0), 0u) << dos.out;
+           const std::string& report = dos.files.at("QUIB.ERR");
+           EXPECT_NE(report.find("\r\nRunning:  C:\\HEAP203\\QUIB.EXE\r\n"
+                                 "Program ID:  Vesk! Quib! [DOS] 1.5\r\n"),
+                     std::string::npos)
+               << report;
+           EXPECT_NE(report.find("\r\nLast Process:  split quotes\r\n"
+                                 "Details:  none\r\nEmail:  "),
+                     std::string::npos)
+               << report;
+           EXPECT_TRUE(std::regex_search(report, std::regex("^Date:  [A-Z][a-z]+day, [A-Z][a-z]+ "
+                                                            "[0-9]{1,2}(st|nd|rd|th), [0-9]{4}, "
+                                                            "[0-9]{1,2}:[0-9]{2} (am|pm)\r\n")))
+               << report;
+           EXPECT_EQ(dos.files.at(kNews), Packet(NewsMessages()));
+         }});
+  }
+  // A packet path of 80 characters is cut to its first 79 at the open:
+  // QUIB.EXE then opens NEWS.MS instead of NEWS.MSG, and finds no MAIL.MS.
+  {
+    std::string base = "C:\\LONGPTH\\BASE";
+    while (base.size() + 17 < 80) base += "\\.";  // + "\\replies\\NEWS.MSG"
+    std::vector<CaseFile> files = {{kNews, Packet(NewsMessages())},
+                                   {"BASE/REPLIES/NEWS.MS", Packet(NewsMessages())},
+                                   {kMail, Packet(MailMessages())}};
+    cases.push_back({.folder = "LONGPTH",
+                     .files = files,
+                     .env = {{"LOGDIR", base}},
+                     .like_host = false,
+                     .check = [](const Outcome& dos) {
+                       EXPECT_EQ(dos.exit_code, 0);
+                       EXPECT_EQ(dos.files.at(kNews), Packet(NewsMessages()));
+                       EXPECT_EQ(dos.files.at(kMail), Packet(MailMessages()));
+                       EXPECT_NE(dos.files.at("BASE/REPLIES/NEWS.MS"), Packet(NewsMessages()));
+                       EXPECT_NE(dos.out.find("-=> nobody@nowhere.invalid"), std::string::npos)
+                           << dos.out;
+                     }});
+  }
+  return cases;
+}
+
+}  // namespace
+
+const std::vector<DosCase>& AllCases() {
+  static const std::vector<DosCase> cases = MakeCases();
+  return cases;
+}
+
+}  // namespace dos_test

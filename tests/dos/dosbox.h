@@ -1,0 +1,40 @@
+// Runs many program starts in one DOSBox session: a batch file on drive C:
+// sets the environment of each start, runs the program with its standard
+// output redirected to a file, and records the exit code.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace dosbox {
+
+// One program start of the batch.
+struct Start {
+  std::string folder;   // the folder on drive C: that holds the program, e.g. "RULES"
+  std::string program;  // the program's file name in that folder, e.g. "QUIB.EXE"
+  // Variables set before the start and cleared after it, in this order.
+  std::vector<std::pair<std::string, std::string>> env;
+  std::string args;  // the command tail
+};
+
+// What DOSBox left of one start: the exit code (-1 when none was recorded,
+// for example when the program hung) and the bytes of standard output.
+struct Result {
+  int exit_code = -1;
+  std::string out;
+};
+
+// The dosbox program on the PATH; empty when it is not installed.
+std::string Find();
+
+// Runs `starts` in one DOSBox session with `drive` (an existing directory on
+// this machine) mounted as C:. The batch files and the captured outputs are
+// left in `drive` (RUN.BAT, EXITCODE.BAT, and OUT.TXT / RC.TXT in each
+// start's folder); `config` is the path of the DOSBox configuration file to
+// write. A session that does not end within `timeout_seconds` is killed.
+// `log` gets DOSBox's own output.
+std::vector<Result> RunAll(const std::string& drive, const std::string& config,
+                           const std::vector<Start>& starts, int timeout_seconds, std::string& log);
+
+}  // namespace dosbox
