@@ -3,6 +3,7 @@
 // does: its 79-character name cut, its heap of owned texts, its environment
 // block and its fatal-error address.
 #include <regex>
+#include <set>
 
 #include "gtest/gtest.h"
 #include "tests/dos/dos_case.h"
@@ -265,6 +266,38 @@ std::vector<DosCase> MakeCases() {
                            << dos.out;
                      }});
   }
+  // COMMAND.COM's SET writes the name upper-case, so "logdir" is found as
+  // LOGDIR.
+  cases.push_back({.folder = "LOWER",
+                   .files = Reader(RulesConfig()),
+                   .env = {{"logdir", "@\\BASE"}},
+                   .like_host = false,
+                   .check = [](const Outcome& dos) {
+                     EXPECT_EQ(dos.exit_code, 0);
+                     EXPECT_NE(dos.files.at(kNews), Packet(NewsMessages()));
+                     EXPECT_NE(dos.files.at(kMail), Packet(MailMessages()));
+                   }});
+  // Random choices, seen in the rewritten From lines: every draw gives one
+  // of the alternatives, and 24 draws are not all the same.
+  cases.push_back({.folder = "RANDOM",
+                   .files = Reader(Lines(
+                       {"PATTERN \"X|Ann|Bob|Cy\"", "DEFAULT \"X X X X <random@example.org>\""})),
+                   .env = {{"HOME", "@\\BASE"}},
+                   .like_host = false,
+                   .check = [](const Outcome& dos) {
+                     EXPECT_EQ(dos.exit_code, 0);
+                     std::string packets = dos.files.at(kNews) + dos.files.at(kMail);
+                     std::regex from(
+                         "From: (Ann|Bob|Cy) (Ann|Bob|Cy) (Ann|Bob|Cy) (Ann|Bob|Cy) "
+                         "<random@example.org> *\n");
+                     std::set<std::string> names;
+                     int lines = 0;
+                     for (std::sregex_iterator it(packets.begin(), packets.end(), from), end;
+                          it != end; ++it, ++lines)
+                       for (size_t i = 1; i <= 4; ++i) names.insert((*it)[i].str());
+                     EXPECT_EQ(lines, 6) << packets;
+                     EXPECT_GT(names.size(), 1u) << packets;
+                   }});
   return cases;
 }
 

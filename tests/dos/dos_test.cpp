@@ -138,8 +138,9 @@ class Session {
       runs_[c.folder] = runs;
     }
 
+    std::string log;
     std::vector<dosbox::Result> results =
-        dosbox::RunAll(drive.string(), work_.Path("dosbox.conf"), starts, kSessionSeconds, log_);
+        dosbox::RunAll(drive.string(), work_.Path("dosbox.conf"), starts, kSessionSeconds, log);
     bool all_ended = true;
     for (size_t i = 0; i < cases.size(); ++i) {
       Outcome& dos = runs_[cases[i].folder].dos;
