@@ -1,0 +1,50 @@
+// Fills the configuration state directly for the tests of the expansion,
+// the status display and the replacement, the way the reader would leave it:
+// owned copies, none for an empty text, a leading line feed for an anchored
+// rule. fake::ResetAll() releases everything again.
+#pragma once
+
+#include <string.h>
+
+#include <utility>
+#include <vector>
+
+#include "config/cfg_state.h"
+#include "config/text_match.h"
+
+namespace rewrite_test {
+
+inline char* Owned(const char* text) {
+  return text == nullptr ? nullptr : OwnedCopy(text, strlen(text));
+}
+
+struct Config {
+  // Match text and From template; nullptr for none.
+  std::vector<std::pair<const char*, const char*>> rules = {};
+  const char* default_from = nullptr;
+  std::vector<const char*> patterns = {};
+  const char* pad_header = "Message-ID: ";
+  bool write_stdout = true;
+  bool write_vidio = true;
+};
+
+inline void SetPatterns(const std::vector<const char*>& patterns) {
+  PatternCount = 0;
+  for (const char* pattern : patterns) Patterns[++PatternCount] = Owned(pattern);
+}
+
+inline void Load(const Config& config) {
+  RuleCount = 0;
+  for (const auto& [match, from] : config.rules) {
+    ++RuleCount;
+    RuleMatch[RuleCount] = Owned(match);
+    RuleFrom[RuleCount] = Owned(from);
+  }
+  DefaultFrom = Owned(config.default_from);
+  SetPatterns(config.patterns);
+  PadHeader = Owned(config.pad_header);
+  WriteStdout = config.write_stdout;
+  WriteVidio = config.write_vidio;
+}
+
+}  // namespace rewrite_test
