@@ -257,8 +257,16 @@ RunResult TempBase::Run(Program program, const RunOptions& options) {
   return RunFile(ProgramFile(program), options);
 }
 
-RunResult TempBase::RunFile(const std::string& path, const RunOptions& options) const {
+RunResult TempBase::RunFile(const std::string& path, const RunOptions& given) const {
   RunResult result;
+  RunOptions options = given;
+  // A sanitized build refuses to start behind faketime's preloaded library
+  // unless told not to check the order.
+  bool asan_options_given =
+      std::any_of(options.env.begin(), options.env.end(),
+                  [](const std::string& e) { return e.starts_with("ASAN_OPTIONS="); });
+  if (!options.frozen_time.empty() && !asan_options_given)
+    options.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
   std::vector<std::string> argv;
   if (options.unprivileged) {
     HandToNobody(base_);

@@ -76,7 +76,8 @@ struct RunOptions {
   // and quib2's milliseconds since boot). The zone is the TZ given in env,
   // else the machine's: give "TZ=UTC0" for a result that does not depend on
   // the machine. faketime adds its own entries (LD_PRELOAD, FAKETIME...) to
-  // the environment. Needs faketime: see QUIB_E2E_NEEDS_FAKETIME.
+  // the environment, and the harness ASAN_OPTIONS for sanitized builds.
+  // Needs faketime: see QUIB_E2E_NEEDS_FAKETIME.
   std::string frozen_time{};
   // The working directory; empty for the base directory.
   std::string cwd{};
