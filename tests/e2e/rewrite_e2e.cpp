@@ -1,0 +1,142 @@
+// End-to-end tests of the From-line rewriting in both programs: a
+// configuration with rules, an anchored rule, a default with a pattern and a
+// pad header, two packets, and the exact packet bytes and status lines that
+// a run leaves. Every pattern has one alternative, so the results do not
+// depend on the clock.
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/e2e/harness.h"
+
+namespace {
+
+using e2e::Packet;
+using e2e::Program;
+using e2e::ProgramName;
+using e2e::RunResult;
+using e2e::TempBase;
+
+constexpr Program kBothPrograms[] = {Program::kQuib, Program::kQuib2};
+
+std::string Config(const std::string& extra_lines) {
+  return "; Quib configuration for the rewrite tests\r\n"
+         "PAD-HEADER \"X-Pad: \"\r\n"
+         "DEFAULT \"Dee <dee@#.example>\"\r\n"
+         "PATTERN \"#|home\"\r\n"
+         "\"Newsgroups: alt.test\"::\"Ann <ann@news.example>\"\r\n"
+         "\"^To: list@\"::\"Lister <l@list.example>\"\r\n" +
+         extra_lines;
+}
+
+// News: a rule with the pad header below; a default that does not fit.
+const std::vector<std::string> kNews = {
+    "Newsgroups: alt.test\nFrom: Somebody Else <someone@old.example>\nSubject: hi\n"
+    "X-Pad: pad\nMessage-ID: <n1@x>\n\nBody one.\n",
+    "Newsgroups: comp.misc\nFrom: a@b.c\nSubject: s\n\nBody two.\n",
+};
+const std::vector<std::string> kNewsAfter = {
+    "Newsgroups: alt.test\nFrom: Ann <ann@news.example>\nSubject: hi\n"
+    "X-Pad: pad             \nMessage-ID: <n1@x>\n\nBody one.\n",
+    kNews[1],
+};
+
+// Mail: the anchored rule on a later line, without a pad header; the same
+// line first in the header, where the anchored rule cannot match, with the
+// pad header in other letter case.
+const std::vector<std::string> kMail = {
+    "From: Old Name <old.name@mail.example>\nTo: list@list.example\nSubject: x\n\nB\n",
+    "To: list@list.example\nFrom: Old Name <old.name@mail.example>\nx-pad: here\n"
+    "Subject: y\n\nB\n",
+};
+const std::vector<std::string> kMailAfter = {
+    "From: Lister <l@list.example>         \nTo: list@list.example\nSubject: x\n\nB\n",
+    "To: list@list.example\nFrom: Dee <dee@home.example>\nx-pad: here          \n"
+    "Subject: y\n\nB\n",
+};
+
+std::string Banner(Program program) {
+  return program == Program::kQuib ? " -*= Vesk! Quib! [DOS] 1.5 =*-\r\n"
+                                   : " -*= Vesk! Quib! [OS2] 1.5 =*-\r\n";
+}
+
+const std::string kStatusLines =
+    "Newsgroups: alt.test      -=> Ann <ann@news.example>\r\n"
+    "** Not enough FROM space for \"Dee <dee@home.example>\"!!\r\n"
+    "To: list@list.example     -=> Lister <l@list.example>\r\n"
+    "* Default *               -=> Dee <dee@#.example>\r\n";
+
+void LayOut(const TempBase& base, Program program, const std::string& config) {
+  base.WriteFile(std::string("vesk/") + ProgramName(program) + ".cfg", config);
+  base.WriteFile("replies/NEWS.MSG", Packet(kNews));
+  base.WriteFile("replies/MAIL.MSG", Packet(kMail));
+}
+
+TEST(E2eRewrite, RewritesBothPacketsAndReportsEachMessage) {
+  for (Program program : kBothPrograms) {
+    TempBase base;
+    LayOut(base, program, Config("WRITEVIDIO \"no\"\r\n"));
+    RunResult run = base.Run(program, {.env = base.LogdirEnv()});
+    EXPECT_EQ(run.exit_code, 0) << ProgramName(program);
+    EXPECT_EQ(run.out, Banner(program) + kStatusLines) << ProgramName(program);
+    EXPECT_EQ(run.err, "") << ProgramName(program);
+    EXPECT_EQ(base.ReadFile("replies/NEWS.MSG"), Packet(kNewsAfter)) << ProgramName(program);
+    EXPECT_EQ(base.ReadFile("replies/MAIL.MSG"), Packet(kMailAfter)) << ProgramName(program);
+  }
+}
+
+TEST(E2eRewrite, StatusLinesOffStillRewrites) {
+  for (Program program : kBothPrograms) {
+    TempBase base;
+    LayOut(base, program, Config("WRITESTDOUT \"No\"\r\nWRITEVIDIO \"no\"\r\n"));
+    RunResult run = base.Run(program, {.env = base.LogdirEnv()});
+    EXPECT_EQ(run.exit_code, 0) << ProgramName(program);
+    EXPECT_EQ(run.out, Banner(program)) << ProgramName(program);
+    EXPECT_EQ(base.ReadFile("replies/NEWS.MSG"), Packet(kNewsAfter)) << ProgramName(program);
+    EXPECT_EQ(base.ReadFile("replies/MAIL.MSG"), Packet(kMailAfter)) << ProgramName(program);
+  }
+}
+
+// A second run finds the values it wrote: the rules give the same From
+// values again, and the values that now fit exactly stay as they are.
+TEST(E2eRewrite, ASecondRunKeepsTheRewrittenPackets) {
+  for (Program program : kBothPrograms) {
+    TempBase base;
+    LayOut(base, program, Config("WRITEVIDIO \"no\"\r\n"));
+    ASSERT_EQ(base.Run(program, {.env = base.LogdirEnv()}).exit_code, 0);
+    RunResult again = base.Run(program, {.env = base.LogdirEnv()});
+    EXPECT_EQ(again.exit_code, 0) << ProgramName(program);
+    EXPECT_EQ(again.out, Banner(program) + kStatusLines) << ProgramName(program);
+    EXPECT_EQ(base.ReadFile("replies/NEWS.MSG"), Packet(kNewsAfter)) << ProgramName(program);
+    EXPECT_EQ(base.ReadFile("replies/MAIL.MSG"), Packet(kMailAfter)) << ProgramName(program);
+  }
+}
+
+// With the clock frozen at 03:04:05.00 the DOS flavour's seed is
+// 5 * 2^24 + 0 * 2^16 + 3 * 2^8 + 4, and the generator's draws for four
+// alternatives give Bob, Ann, Dee, Cy, Ann, Bob: two per message, in packet
+// order, also for the refused message.
+TEST(E2eRewrite, FrozenClockGivesTheGeneratorsChoices) {
+  QUIB_E2E_NEEDS_FAKETIME();
+  TempBase base;
+  base.WriteFile("vesk/quib.cfg",
+                 "DEFAULT \"#-#@example.org\"\r\nPATTERN \"#|Ann|Bob|Cy|Dee\"\r\n"
+                 "WRITEVIDIO \"no\"\r\n");
+  const std::string roomy = "From: somebody@somewhere.example.org\nX: y\n\nB\n";
+  base.WriteFile("replies/NEWS.MSG", Packet({"From: a@b\nX: y\n\nB\n", roomy}));
+  base.WriteFile("replies/MAIL.MSG", Packet({roomy}));
+  RunResult run = base.Run(Program::kQuib, {.env = {"LOGDIR=" + base.Base(), "TZ=UTC0"},
+                                            .frozen_time = "2024-01-02 03:04:05"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, Banner(Program::kQuib) +
+                         "** Not enough FROM space for \"Bob-Ann@example.org\"!!\r\n"
+                         "* Default *               -=> #-#@example.org\r\n"
+                         "* Default *               -=> #-#@example.org\r\n");
+  EXPECT_EQ(
+      base.ReadFile("replies/NEWS.MSG"),
+      Packet({"From: a@b\nX: y\n\nB\n", "From: Dee-Cy@example.org            \nX: y\n\nB\n"}));
+  EXPECT_EQ(base.ReadFile("replies/MAIL.MSG"),
+            Packet({"From: Ann-Bob@example.org           \nX: y\n\nB\n"}));
+}
+
+}  // namespace
