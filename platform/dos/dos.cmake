@@ -76,7 +76,7 @@ if(QUIB_DOS_TOOLCHAIN)
     VERBATIM)
   add_custom_target(quib_dos ALL DEPENDS ${QUIB_DOS_DIR}/QUIB.EXE)
 
-  if(QUIB_TESTS AND TARGET quib)
+  if(QUIB_TESTS AND TARGET quib AND TARGET quib2)
     include(${CMAKE_SOURCE_DIR}/tests/dos/dos_tests.cmake OPTIONAL)
   endif()
 else()

@@ -202,6 +202,19 @@ std::vector<DosCase> MakeCases() {
                      ExpectFatalEnd(dos, 100, "TRUNC");
                      EXPECT_EQ(dos.files.at(kMail), Packet(MailMessages()));
                    }});
+  // The report cannot be created where a directory has its name.
+  cases.push_back({.folder = "NOREPORT",
+                   .files = {{kNews, Packet({Message("first")}) + std::string("\0\0", 2)},
+                             {kBaseConfig, RulesConfig()},
+                             {"QUIB.ERR/", ""}},
+                   .env = {{"HOME", "@\\BASE"}},
+                   .check = [](const Outcome& dos) {
+                     EXPECT_EQ(dos.exit_code, 100);
+                     EXPECT_NE(dos.out.find("\r\nCould not write Error Infomation to "
+                                            "C:\\NOREPORT\\QUIB.ERR!\r\nRuntime error 100 at "),
+                               std::string::npos)
+                         << dos.out;
+                   }});
   // Owned texts of more than 16 KB fit the heap.
   {
     std::vector<std::string> lines = {"DEFAULT \"Heap Writer <heap@example.org>\""};

@@ -1,5 +1,5 @@
 # The DOSBox tests of QUIB.EXE, beside the host quib. Included from
-# platform/dos/dos.cmake once QUIB.EXE and quib are targets. The test reports
+# platform/dos/dos.cmake once QUIB.EXE, quib and quib2 are targets. The test reports
 # itself skipped when dosbox is not installed.
 if(NOT EXISTS ${CMAKE_SOURCE_DIR}/tests/e2e/harness.cpp)
   return()
