@@ -68,7 +68,7 @@ if(QUIB_DOS_TOOLCHAIN)
   set(dos_script ${CMAKE_SOURCE_DIR}/platform/dos/quib_exe.ld)
   add_custom_command(
     OUTPUT ${QUIB_DOS_DIR}/QUIB.EXE
-    COMMAND ${QUIB_DOS_LD} -m elf_i386 -T ${dos_script} --gc-sections
+    COMMAND ${QUIB_DOS_LD} -m elf_i386 -T ${dos_script} --gc-sections --orphan-handling=error
             -Map ${QUIB_DOS_DIR}/QUIB.map -o ${QUIB_DOS_DIR}/QUIB.elf ${dos_objects}
     COMMAND ${QUIB_DOS_OBJCOPY} -O binary ${QUIB_DOS_DIR}/QUIB.elf ${QUIB_DOS_DIR}/QUIB.EXE
     DEPENDS ${dos_objects} ${dos_script}

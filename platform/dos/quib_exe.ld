@@ -65,8 +65,13 @@ SECTIONS
   /* Paragraphs the program needs beyond what DOS loads from the file. */
   __extra_paragraphs = (__data_segment * 16 + __stack_top - (__file_size - 32) + 15) / 16;
 
-  /* Constructors would need start-up support that this program lacks. */
-  .init_array : { *(.init_array .init_array.* .ctors .ctors.*) }
+  /* Constructors would need start-up support that this program lacks, and
+   * code without relocations has no use for dynamic linking tables: all of
+   * these must stay empty. */
+  .init_array : { KEEP(*(.init_array .init_array.* .ctors .ctors.*)) }
+  .got : { *(.got .got.plt .igot.plt) }
+  .iplt : { *(.iplt) }
+  .rel.dyn : { *(.rel.*) }
 
   /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame .eh_frame_hdr) }
 }
@@ -74,3 +79,4 @@ SECTIONS
 ASSERT(__code_size <= 0x10000, "QUIB.EXE: the code does not fit its 64 KB segment")
 ASSERT(__stack_top <= 0xFFF0, "QUIB.EXE: data, heap and stack do not fit their 64 KB segment")
 ASSERT(SIZEOF(.init_array) == 0, "QUIB.EXE: a global needs a constructor at run time")
+ASSERT(SIZEOF(.got) + SIZEOF(.iplt) + SIZEOF(.rel.dyn) == 0, "QUIB.EXE: the code needs relocations")
