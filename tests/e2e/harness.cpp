@@ -79,6 +79,9 @@ void HandToNobody(const std::string& root) {
   int in_fd = open("/dev/null", O_RDONLY);
   if (in_fd < 0 || dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) _exit(126);
   if (chdir(cwd.c_str()) != 0) _exit(126);
+  // A session of its own has no controlling terminal: the programs run as in
+  // CI, whoever runs the tests, and never draw on the developer's terminal.
+  setsid();
   signal(SIGPIPE, SIG_DFL);
   alarm(static_cast<unsigned>(options.timeout_seconds));
 
