@@ -1,35 +1,63 @@
 // The text screen. quib has none: its writer does nothing and its screen
-// has 25 rows. quib2 takes the row count of its controlling terminal once at
-// start-up (0 without one); its writer does nothing yet.
+// has 25 rows. quib2 shows the screen on its controlling terminal, apart
+// from standard output: the terminal is opened and its size taken once at
+// start-up; without one the writer does nothing and the screen has 0 rows.
+#include <errno.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <string>
+
 #include "platform/platform.h"
 #include "platform/posix/flavour.h"
+#include "platform/posix/screen_text.h"
 
 namespace {
 
 constexpr uint16_t kDosScreenRows = 25;
 
-uint16_t terminal_rows = 0;
+// The size the writer assumes when the terminal does not tell its own.
+constexpr uint16_t kUnknownColumns = 80;
+constexpr uint16_t kUnknownRows = 25;
 
-uint16_t TerminalRows() {
-  int fd = open("/dev/tty", O_RDONLY | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  struct winsize size = {};
-  uint16_t rows = ioctl(fd, TIOCGWINSZ, &size) == 0 ? size.ws_row : 0;
-  close(fd);
-  return rows;
+int terminal = -1;
+uint16_t terminal_rows = 0;
+uint16_t terminal_columns = 0;
+
+// Sends the whole sequence, or as much as the terminal takes: a screen write
+// never fails.
+void SendToTerminal(const std::string& bytes) {
+  size_t sent = 0;
+  while (sent < bytes.size()) {
+    ssize_t n = write(terminal, bytes.data() + sent, bytes.size() - sent);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return;
+    sent += static_cast<size_t>(n);
+  }
 }
 
 }  // namespace
 
 void ScreenStartUp() {
-  if (kOs2Flavour) terminal_rows = TerminalRows();
+  if (!kOs2Flavour || terminal >= 0) return;
+  terminal = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+  if (terminal < 0) return;
+  struct winsize size = {};
+  if (ioctl(terminal, TIOCGWINSZ, &size) == 0) {
+    terminal_rows = size.ws_row;
+    terminal_columns = size.ws_col;
+  }
 }
 
-void ScreenWrite(uint16_t, uint16_t, const String255&, uint8_t) {}
+void ScreenWrite(uint16_t column, uint16_t row, const String255& text, uint8_t attribute) {
+  if (!kOs2Flavour || terminal < 0) return;
+  uint16_t columns = terminal_columns != 0 ? terminal_columns : kUnknownColumns;
+  uint16_t rows = terminal_rows != 0 ? terminal_rows : kUnknownRows;
+  std::string bytes =
+      ScreenSequence(column, row, text.Text(), text.Length(), attribute, columns, rows);
+  if (!bytes.empty()) SendToTerminal(bytes);
+}
 
 uint16_t ScreenRows() {
   return kOs2Flavour ? terminal_rows : kDosScreenRows;
