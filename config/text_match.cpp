@@ -14,42 +14,147 @@ constexpr FoldPair kFoldPairs[] = {
     {0x99, 0x94}, {0x9A, 0x81}, {0x9D, 0x9B}, {0xA5, 0xA4},
 };
 
+// Both foldings of every character, worked out once at compile time: the
+// search folds each pattern character it compares, so a lookup beats a walk
+// over the pairs. Beside them, how seldom each character is expected in a
+// message header: letters (in either case) and blanks are everywhere (0),
+// digits and the punctuation of header lines are frequent (1), anything else
+// is seldom (2).
+struct FoldTables {
+  uint8_t lower[256];
+  uint8_t upper[256];
+  uint8_t rarity[256];
+};
+
+constexpr FoldTables MakeFoldTables() {
+  FoldTables tables{};
+  for (uint32_t code = 0; code < 256; ++code) {
+    tables.lower[code] = static_cast<uint8_t>(code);
+    tables.upper[code] = static_cast<uint8_t>(code);
+  }
+  for (uint32_t code = 'A'; code <= 'Z'; ++code) {
+    tables.lower[code] = static_cast<uint8_t>(code + 32);
+    tables.upper[code + 32] = static_cast<uint8_t>(code);
+  }
+  for (const FoldPair& pair : kFoldPairs) {
+    tables.lower[pair.upper] = pair.lower;
+    tables.upper[pair.lower] = pair.upper;
+  }
+  for (uint32_t code = 0; code < 256; ++code) {
+    bool folds = tables.lower[code] != tables.upper[code];
+    bool frequent = (code >= '0' && code <= '9') || code == '\n' || code == ':' || code == '-' ||
+                    code == '.' || code == ',' || code == '<' || code == '>' || code == '@';
+    tables.rarity[code] = folds || code == ' ' ? 0 : frequent ? 1 : 2;
+  }
+  return tables;
+}
+
+constexpr FoldTables kFold = MakeFoldTables();
+
+// Whether the pattern, from its first character, matches the text at `text`.
+// Only the pattern side is folded; the text's terminator matches nothing,
+// since folding never makes a zero of a non-zero character.
+bool MatchesAt(const char* text, const char* pattern) {
+  while (*pattern != '\0' &&
+         (kFold.upper[static_cast<uint8_t>(*pattern)] == static_cast<uint8_t>(*text) ||
+          kFold.lower[static_cast<uint8_t>(*pattern)] == static_cast<uint8_t>(*text))) {
+    ++pattern;
+    ++text;
+  }
+  return *pattern == '\0';
+}
+
+// The index of the pattern character that the search looks for first: the
+// earliest of the rarest kind.
+uint32_t KeyIndex(const char* pattern) {
+  uint32_t key = 0;
+  uint8_t rarity = kFold.rarity[static_cast<uint8_t>(pattern[0])];
+  for (uint32_t i = 1; pattern[i] != '\0' && rarity < 2; ++i) {
+    uint8_t r = kFold.rarity[static_cast<uint8_t>(pattern[i])];
+    if (r > rarity) {
+      key = i;
+      rarity = r;
+    }
+  }
+  return key;
+}
+
+// The search reads the buffer a machine word at a time while it finds
+// neither the terminator nor the key character.
+using Word = uintptr_t;
+typedef Word UnalignedWord __attribute__((may_alias, aligned(1)));
+constexpr Word kLowBits = ~Word{0} / 0xFF;  // 0x01 in every byte
+constexpr Word kHighBits = kLowBits << 7;   // 0x80 in every byte
+
+// Non-zero when a byte of `word` is zero (exact about whether there is one,
+// not about which one).
+constexpr Word ZeroByte(Word word) {
+  return (word - kLowBits) & ~word & kHighBits;
+}
+
 }  // namespace
 
 char LowerChar(char ch) {
-  auto code = static_cast<uint8_t>(ch);
-  if (code >= 'A' && code <= 'Z') return static_cast<char>(code + 32);
-  for (const FoldPair& pair : kFoldPairs)
-    if (code == pair.upper) return static_cast<char>(pair.lower);
-  return ch;
+  return static_cast<char>(kFold.lower[static_cast<uint8_t>(ch)]);
 }
 
 char UpperChar(char ch) {
-  auto code = static_cast<uint8_t>(ch);
-  if (code >= 'a' && code <= 'z') return static_cast<char>(code - 32);
-  for (const FoldPair& pair : kFoldPairs)
-    if (code == pair.lower) return static_cast<char>(pair.upper);
-  return ch;
+  return static_cast<char>(kFold.upper[static_cast<uint8_t>(ch)]);
 }
 
 const char* StrPosCI(const char* text, const char* pattern) {
   if (text == nullptr || pattern == nullptr || *text == '\0' || *pattern == '\0') return nullptr;
+  // Only the pattern side is folded: its first character matches exactly
+  // these two text characters (one and the same when it does not fold), so
+  // the scan looks for them before it compares the rest of the pattern.
+  const char first_upper = UpperChar(*pattern);
+  const char first_lower = LowerChar(*pattern);
   for (const char* start = text; *start != '\0'; ++start) {
-    const char* t = start;
-    const char* p = pattern;
-    // Only the pattern side is folded; the text's terminator matches nothing,
-    // since folding never makes a zero of a non-zero character.
-    while (*p != '\0' && (UpperChar(*p) == *t || LowerChar(*p) == *t)) {
-      ++p;
-      ++t;
-    }
-    if (*p == '\0') return start;
+    if ((*start == first_upper || *start == first_lower) && MatchesAt(start + 1, pattern + 1))
+      return start;
   }
   return nullptr;
 }
 
 uint32_t PosCI(const char* text, const char* pattern) {
   const char* place = StrPosCI(text, pattern);
+  return place == nullptr ? 0 : static_cast<uint32_t>(place - text) + 1;
+}
+
+// Looks for the pattern's key character (either folding of it) rather than
+// its first one, and tries the pattern where that places its start. Key
+// places come in text order, so the first start that matches is the first
+// occurrence, as StrPosCI finds it.
+const char* StrPosCIWithin(const char* text, const char* buffer_end, const char* pattern) {
+  if (text == nullptr || pattern == nullptr || *text == '\0' || *pattern == '\0') return nullptr;
+  const uint32_t key = KeyIndex(pattern);
+  const char key_upper = UpperChar(pattern[key]);
+  const char key_lower = LowerChar(pattern[key]);
+  const Word upper_bytes = kLowBits * static_cast<uint8_t>(key_upper);
+  const Word lower_bytes = kLowBits * static_cast<uint8_t>(key_lower);
+  const char* at = text;
+  for (;;) {
+    while (buffer_end - at >= static_cast<ptrdiff_t>(sizeof(Word))) {
+      Word word = *reinterpret_cast<const UnalignedWord*>(at);
+      if ((ZeroByte(word) | ZeroByte(word ^ upper_bytes) | ZeroByte(word ^ lower_bytes)) != 0)
+        break;
+      at += sizeof(Word);
+    }
+    // The word that holds the terminator or a key character, byte by byte.
+    const char* stop =
+        buffer_end - at >= static_cast<ptrdiff_t>(sizeof(Word)) ? at + sizeof(Word) : buffer_end;
+    for (; at < stop; ++at) {
+      if (*at == '\0') return nullptr;
+      if ((*at == key_upper || *at == key_lower) && at - text >= static_cast<ptrdiff_t>(key) &&
+          MatchesAt(at - key, pattern))
+        return at - key;
+    }
+    if (at >= buffer_end) return nullptr;  // no terminator in the buffer
+  }
+}
+
+uint32_t PosCIWithin(const char* text, const char* buffer_end, const char* pattern) {
+  const char* place = StrPosCIWithin(text, buffer_end, pattern);
   return place == nullptr ? 0 : static_cast<uint32_t>(place - text) + 1;
 }
 

@@ -17,6 +17,13 @@ const char* StrPosCI(const char* text, const char* pattern);
 // 1-based position of StrPosCI, 0 for none.
 uint32_t PosCI(const char* text, const char* pattern);
 
+// StrPosCI and PosCI for a text that lies, terminator included, inside a
+// buffer ending just before `buffer_end`: the same results, found faster,
+// since the search may read the buffer past the text's terminator. For the
+// searches in a message.
+const char* StrPosCIWithin(const char* text, const char* buffer_end, const char* pattern);
+uint32_t PosCIWithin(const char* text, const char* buffer_end, const char* pattern);
+
 // A new owned copy of the first `count` characters of `text`; none when
 // `count` is 0.
 char* OwnedCopy(const char* text, size_t count);

@@ -21,10 +21,16 @@ constexpr uint32_t kTextLimit = kHeaderBufferSize - 1;
 
 enum class Outcome { kUnchanged, kReplaced, kRefused };
 
+// The case-insensitive search for a text inside HeaderBuffer: 1-based
+// position, 0 for none. It may read the buffer past the text's end.
+uint32_t HeaderPos(const char* text, const char* pattern) {
+  return PosCIWithin(text, HeaderBuffer + kHeaderBufferSize, pattern);
+}
+
 // The 25-character label of a rule: the start of the header line that holds
 // its match text, cut at the line's end, filled up with blanks.
 void RuleLabel(const char* match, char label[kLabelWidth]) {
-  uint32_t p = PosCI(HeaderBuffer, match) - 1;
+  uint32_t p = HeaderPos(HeaderBuffer, match) - 1;
   // An anchored match begins at the line feed before its line.
   if (HeaderBuffer[p] == '\n') ++p;
   while (p > 0 && HeaderBuffer[p - 1] != '\n') --p;
@@ -59,9 +65,9 @@ void Blank(uint32_t from, uint32_t count) {
 // line feed that ends the From line, `value_end` the index after the new
 // value.
 void FillShortfall(uint32_t value_end, uint32_t line_end, uint32_t shortfall) {
-  uint32_t pad = PosCI(HeaderBuffer, PadHeader);
+  uint32_t pad = HeaderPos(HeaderBuffer, PadHeader);
   if (pad > 0 && pad - 1 >= value_end) {
-    uint32_t after = PosCI(HeaderBuffer + pad, kLineFeed);
+    uint32_t after = HeaderPos(HeaderBuffer + pad, kLineFeed);
     if (after > 0) {
       // The line feed that ends the pad header line stays where it is; the
       // lines from the From line's end up to it move up by the shortfall.
@@ -77,11 +83,11 @@ void FillShortfall(uint32_t value_end, uint32_t line_end, uint32_t shortfall) {
 // The work on the scoped header: everything except the scoping itself and
 // the refusal message, which is shown after the header is restored.
 Outcome ReplaceInHeader() {
-  uint32_t from = PosCI(HeaderBuffer, kFromName);
+  uint32_t from = HeaderPos(HeaderBuffer, kFromName);
   if (from == 0) return Outcome::kUnchanged;
   uint32_t value_start = from - 1 + kFromNameLength;
   // No line feed after the value: no room known, so nothing fits.
-  uint32_t line_feed = PosCI(HeaderBuffer + value_start, kLineFeed);
+  uint32_t line_feed = HeaderPos(HeaderBuffer + value_start, kLineFeed);
   bool has_space = line_feed > 0;
   uint32_t space = has_space ? line_feed - 1 : 0;
 
@@ -89,7 +95,7 @@ Outcome ReplaceInHeader() {
   // match text never matches.
   uint8_t rule = 0;
   for (uint8_t i = 1; i <= RuleCount && i <= kMaxRules; ++i) {
-    if (RuleMatch[i] != nullptr && StrPosCI(HeaderBuffer, RuleMatch[i]) != nullptr) {
+    if (RuleMatch[i] != nullptr && HeaderPos(HeaderBuffer, RuleMatch[i]) != 0) {
       rule = i;
       break;
     }
@@ -128,7 +134,7 @@ void DoReplace() {
   // past kTextLimit characters.
   char saved = HeaderBuffer[kTextLimit];
   HeaderBuffer[kTextLimit] = '\0';
-  uint32_t header_end = PosCI(HeaderBuffer, kHeaderEnd);
+  uint32_t header_end = HeaderPos(HeaderBuffer, kHeaderEnd);
   if (header_end > 0) HeaderBuffer[header_end - 1] = '\0';
 
   Outcome outcome = ReplaceInHeader();

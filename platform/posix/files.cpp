@@ -30,6 +30,29 @@ int32_t TransferError(int32_t handle, int error, Transfer transfer) {
   return SystemError(error, transfer);
 }
 
+// Where each open regular file stands, kept up to date by the reads, writes
+// and seeks: the walker asks for the position at every record, and asking
+// the system costs a call each time. Other kinds of file, descriptors beyond
+// the table and any file after a failed transfer or seek are asked again.
+constexpr int kTrackedDescriptors = 64;
+struct TrackedPosition {
+  bool known;
+  uint64_t position;
+};
+TrackedPosition tracked[kTrackedDescriptors];
+
+void Track(int32_t handle, uint64_t position) {
+  if (handle >= 0 && handle < kTrackedDescriptors) tracked[handle] = {true, position};
+}
+
+void Forget(int32_t handle) {
+  if (handle >= 0 && handle < kTrackedDescriptors) tracked[handle].known = false;
+}
+
+void Advance(int32_t handle, uint32_t count) {
+  if (handle >= 0 && handle < kTrackedDescriptors) tracked[handle].position += count;
+}
+
 }  // namespace
 
 namespace raw {
@@ -56,11 +79,20 @@ int32_t Open(const char* name, uint8_t mode, int32_t& handle) {
   int fd = OpenRetrying(path.c_str(), flags, 0);
   if (fd < 0) return OpenError(errno, path);
   struct stat info;
-  if (fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
-    close(fd);
-    return kAccessDenied;
+  bool regular = false;
+  if (fstat(fd, &info) == 0) {
+    if (S_ISDIR(info.st_mode)) {
+      close(fd);
+      return kAccessDenied;
+    }
+    regular = S_ISREG(info.st_mode);
   }
   handle = fd;
+  if (regular) {
+    Track(fd, 0);
+  } else {
+    Forget(fd);
+  }
   return 0;
 }
 
@@ -68,6 +100,7 @@ int32_t Create(const char* name, int32_t& handle) {
   std::string path = MapName(name);
   int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
   if (fd < 0) return OpenError(errno, path);
+  Forget(fd);
   handle = fd;
   return 0;
 }
@@ -77,10 +110,14 @@ int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
   while (done < count) {
     ssize_t n = read(handle, static_cast<char*>(buffer) + done, count - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return TransferError(handle, errno, Transfer::kRead);
+    if (n < 0) {
+      Forget(handle);
+      return TransferError(handle, errno, Transfer::kRead);
+    }
     if (n == 0) break;  // end of the file
     done += static_cast<uint32_t>(n);
   }
+  Advance(handle, done);
   return 0;
 }
 
@@ -89,19 +126,33 @@ int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done
   while (done < count) {
     ssize_t n = write(handle, static_cast<const char*>(buffer) + done, count - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return TransferError(handle, errno, Transfer::kWrite);
+    if (n < 0) {
+      Forget(handle);
+      return TransferError(handle, errno, Transfer::kWrite);
+    }
     if (n == 0) break;
     done += static_cast<uint32_t>(n);
   }
+  Advance(handle, done);
   return 0;
 }
 
 int32_t Seek(int32_t handle, uint32_t position) {
-  if (lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) return SystemError(errno);
+  if (lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) {
+    Forget(handle);
+    return SystemError(errno);
+  }
+  if (handle >= 0 && handle < kTrackedDescriptors && tracked[handle].known)
+    tracked[handle].position = position;
   return 0;
 }
 
 int32_t Position(int32_t handle, uint32_t& position) {
+  if (handle >= 0 && handle < kTrackedDescriptors && tracked[handle].known) {
+    if (tracked[handle].position > UINT32_MAX) return SystemError(EOVERFLOW);
+    position = static_cast<uint32_t>(tracked[handle].position);
+    return 0;
+  }
   off_t at = lseek(handle, 0, SEEK_CUR);
   if (at < 0) return SystemError(errno);
   if (static_cast<uint64_t>(at) > UINT32_MAX) return SystemError(EOVERFLOW);
@@ -120,6 +171,7 @@ int32_t Size(int32_t handle, uint32_t& size) {
 // The descriptor is gone after close() whatever it reports; an interrupted
 // close is no failure.
 int32_t Close(int32_t handle) {
+  Forget(handle);
   if (close(handle) != 0 && errno != EINTR) return SystemError(errno);
   return 0;
 }
