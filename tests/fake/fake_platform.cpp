@@ -30,6 +30,9 @@ struct OpenFile {
 std::map<int32_t, OpenFile> handles;
 int32_t next_handle = 5;
 
+// Memory handed out by MemObtain and not given back yet.
+std::set<void*> live_blocks;
+
 // Records the call and asks the injection hook about it.
 int32_t Consult(Op op, const std::string& name, uint32_t count) {
   state.calls.push_back(Call{op, name, count});
@@ -97,6 +100,11 @@ State& Platform() {
 }
 
 void Reset(Flavour flavour) {
+  // A program that ended has given all its memory back, as a process does;
+  // what a run that returned still holds stays for the leak checker to see.
+  if (state.ended)
+    for (void* block : live_blocks) std::free(block);
+  live_blocks.clear();
   state = State{};
   state.flavour = flavour;
   handles.clear();
@@ -310,12 +318,14 @@ void* MemObtain(size_t size) {
   auto* block = static_cast<size_t*>(std::malloc(size + sizeof(size_t)));
   *block = size;
   state.memory_in_use += size;
+  fake::live_blocks.insert(block);
   return block + 1;
 }
 
 void MemRelease(void* block) {
   size_t* start = static_cast<size_t*>(block) - 1;
   state.memory_in_use -= *start;
+  fake::live_blocks.erase(start);
   std::free(start);
 }
 

@@ -71,7 +71,9 @@ struct State {
 };
 
 // The platform's state; Reset() gives a fresh one and puts the shared
-// platform code back to its start.
+// platform code back to its start. Memory that a program which ended still
+// held is given back then, as at a process's end, so nothing may point to it
+// any more (ResetAll clears the logic's globals first).
 State& Platform();
 void Reset(Flavour flavour = Flavour::kDos);
 

@@ -119,12 +119,18 @@ struct Outcome {
   std::string mail;
   std::string out;
   std::vector<fake::Call> calls;
+  size_t memory_in_use = 0;
 };
 
 Outcome Finish(int status) {
-  fake::State& platform = fake::Platform();
-  return Outcome{status, fake::File(kNews), fake::File(kMail), platform.stdout_bytes,
-                 platform.calls};
+  Outcome outcome;
+  outcome.status = status;
+  outcome.news = fake::File(kNews);
+  outcome.mail = fake::File(kMail);
+  outcome.out = fake::Platform().stdout_bytes;
+  outcome.calls = fake::Platform().calls;
+  outcome.memory_in_use = fake::Platform().memory_in_use;
+  return outcome;
 }
 
 Outcome CleanRun(const Scenario& scenario, bool with_config) {
@@ -217,6 +223,10 @@ TEST_P(FaultInjectionTest, EveryOperationFailingInTurn) {
   const Outcome fallback = CleanRun(scenario, false);
   const bool ends_fatally = scenario.mail_ends_in_length_field;
   ASSERT_EQ(clean.status, ends_fatally ? 100 : 0);
+  // A run that ends normally has given back every owned text.
+  if (!ends_fatally) {
+    EXPECT_EQ(clean.memory_in_use, 0u);
+  }
   Prepare(scenario);
   const std::string news_before = fake::File(kNews);
   const std::string mail_before = fake::File(kMail);
