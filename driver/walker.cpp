@@ -63,7 +63,12 @@ void ProcessFile(const String255& path) {
     checked::FileSeek(packet, position);
     tested::FileWrite(packet, HeaderBuffer, count);
     if (TakeError() != 0) break;
-    checked::FileSeek(packet, position + static_cast<uint32_t>(length));
+    // A next record beyond what a 32-bit position reaches lies beyond the
+    // end of any packet: the walk ends, where the wrapped sum would lead
+    // back towards the start of the file.
+    uint32_t next = position + static_cast<uint32_t>(length);
+    if (next < position) break;
+    checked::FileSeek(packet, next);
   }
   checked::FileClose(packet);
 }

@@ -1,0 +1,91 @@
+// A packet of more than 2 GB (a sparse file) whose second record claims
+// more bytes than the file holds: the next record would begin beyond 4 GB,
+// where no 32-bit file position reaches. The walk must end there; taken
+// modulo 2^32 the position would lead back near the start of the packet,
+// where the first message's bytes read as a length field that leads to the
+// second record again, for ever.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "gtest/gtest.h"
+#include "tests/e2e/harness.h"
+
+namespace {
+
+using e2e::Program;
+using e2e::RunResult;
+using e2e::TempBase;
+
+constexpr uint32_t kClaim = 0x7FFFFFFF;                   // the largest length there is
+constexpr uint64_t kSecondRecord = 4 + uint64_t{kClaim};  // 0x80000003
+constexpr uint64_t kSecondMessage = kSecondRecord + 4;
+
+// The first message's bytes 2 to 5 are the file's bytes 6 to 9: as a length
+// field they lead from offset 6 to the second record.
+std::string FirstMessage() {
+  uint32_t back = static_cast<uint32_t>(kSecondRecord - 10);
+  return std::string("ab") + e2e::LengthField(back) +
+         "\nFrom: Old Writer <old.writer@example.invalid>\nMessage-ID: <1@x>\n\nbody\n";
+}
+
+std::string SecondMessage() {
+  std::string message = "From: Another Old Writer <another@example.invalid>\nSubject: s\n\n";
+  message.resize(9000, 'x');
+  return message;
+}
+
+void WriteAt(int fd, uint64_t offset, const std::string& bytes) {
+  ASSERT_EQ(pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(offset)),
+            static_cast<ssize_t>(bytes.size()));
+}
+
+std::string ReadAt(const std::string& path, uint64_t offset, size_t count) {
+  std::string bytes(count, '\0');
+  int fd = open(path.c_str(), O_RDONLY);
+  ssize_t got = pread(fd, bytes.data(), count, static_cast<off_t>(offset));
+  close(fd);
+  bytes.resize(got < 0 ? 0 : static_cast<size_t>(got));
+  return bytes;
+}
+
+TEST(E2eHugePacket, RecordReachingPastFourGigabytesEndsTheWalk) {
+  for (Program program : {Program::kQuib, Program::kQuib2}) {
+    SCOPED_TRACE(e2e::ProgramName(program));
+    TempBase base;
+    base.WriteFile(std::string("vesk/") + e2e::ProgramName(program) + ".cfg",
+                   "DEFAULT \"New <new@example.org>\"\r\nWRITEVIDIO \"no\"\r\n");
+    base.MakeDirectory("replies");
+    const std::string packet = base.Path("replies/NEWS.MSG");
+    int fd = open(packet.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    WriteAt(fd, 0, e2e::LengthField(kClaim) + FirstMessage());
+    WriteAt(fd, kSecondRecord, e2e::LengthField(kClaim) + SecondMessage());
+    close(fd);
+    const uint64_t size = kSecondMessage + SecondMessage().size();
+
+    RunResult run = base.Run(program, {.env = base.LogdirEnv(), .timeout_seconds = 20});
+    EXPECT_EQ(run.signal, 0) << "still walking after 20 s";
+    EXPECT_EQ(run.exit_code, 0);
+    // One status line per record: the first message and the second, once.
+    size_t lines = 0;
+    for (size_t at = run.out.find(" -=> "); at != std::string::npos;
+         at = run.out.find(" -=> ", at + 1))
+      ++lines;
+    EXPECT_EQ(lines, 2u) << run.out;
+
+    struct stat info;
+    ASSERT_EQ(stat(packet.c_str(), &info), 0);
+    EXPECT_EQ(static_cast<uint64_t>(info.st_size), size);
+    std::string first = ReadAt(packet, 4, FirstMessage().size());
+    std::string second = ReadAt(packet, kSecondMessage, 60);
+    EXPECT_EQ(first.substr(0, 6), FirstMessage().substr(0, 6));
+    EXPECT_NE(first.find("From: New <new@example.org>"), std::string::npos) << first;
+    EXPECT_EQ(second.substr(0, 27), "From: New <new@example.org>");
+    EXPECT_EQ(ReadAt(packet, 0, 4), e2e::LengthField(kClaim));
+    EXPECT_EQ(ReadAt(packet, kSecondRecord, 4), e2e::LengthField(kClaim));
+  }
+}
+
+}  // namespace
