@@ -10,13 +10,12 @@
 
 namespace {
 
+using e2e::kBothPrograms;
 using e2e::Program;
 using e2e::ProgramName;
 using e2e::RunOptions;
 using e2e::RunResult;
 using e2e::TempBase;
-
-constexpr Program kBothPrograms[] = {Program::kQuib, Program::kQuib2};
 
 std::string Banner(Program program) {
   return std::string(" -*= Vesk! Quib! [") + (program == Program::kQuib ? "DOS" : "OS2") +

@@ -13,14 +13,13 @@
 
 namespace {
 
+using e2e::kBothPrograms;
 using e2e::Packet;
 using e2e::Program;
 using e2e::ProgramName;
 using e2e::RunOptions;
 using e2e::RunResult;
 using e2e::TempBase;
-
-constexpr Program kBothPrograms[] = {Program::kQuib, Program::kQuib2};
 
 const char kNewFrom[] = "Tester <tester@example.org>";
 

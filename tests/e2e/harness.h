@@ -35,6 +35,9 @@ namespace e2e {
 
 enum class Program { kQuib, kQuib2 };
 
+// Most cases hold for both programs alike.
+constexpr Program kBothPrograms[] = {Program::kQuib, Program::kQuib2};
+
 // "quib" or "quib2": the program's file name, and the stem of its
 // configuration file and error report.
 const char* ProgramName(Program program);

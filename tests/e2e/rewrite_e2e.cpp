@@ -11,13 +11,12 @@
 
 namespace {
 
+using e2e::kBothPrograms;
 using e2e::Packet;
 using e2e::Program;
 using e2e::ProgramName;
 using e2e::RunResult;
 using e2e::TempBase;
-
-constexpr Program kBothPrograms[] = {Program::kQuib, Program::kQuib2};
 
 std::string Config(const std::string& extra_lines) {
   return "; Quib configuration for the rewrite tests\r\n"

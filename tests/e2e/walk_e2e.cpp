@@ -14,13 +14,12 @@
 
 namespace {
 
+using e2e::kBothPrograms;
 using e2e::Packet;
 using e2e::Program;
 using e2e::ProgramName;
 using e2e::RunResult;
 using e2e::TempBase;
-
-constexpr Program kBothPrograms[] = {Program::kQuib, Program::kQuib2};
 
 const std::string kNoBaseLine = "ERROR: no LOGDIR or HOME environmental variable set.\r\n";
 
