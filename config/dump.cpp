@@ -3,25 +3,13 @@
 #include "config/cfg_state.h"
 #include "driver/expand.h"
 #include "platform/platform.h"
+#include "report/formatters.h"
 
 namespace {
 
 void WriteLine(const char* text) {
   checked::StdWrite(text);
   checked::StdLineEnd();
-}
-
-// `value` in decimal, without padding.
-void WriteNumber(uint32_t value) {
-  char digits[10];
-  uint8_t n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  char text[sizeof digits];
-  for (uint8_t i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
-  checked::StdWrite(text, n);
 }
 
 // A match text stored with a leading line feed was written with a '^'.
@@ -54,7 +42,7 @@ void DumpConfiguration() {
   }
   for (uint8_t i = 1; i <= PatternCount; ++i) {
     checked::StdWrite("[");
-    WriteNumber(CountSeparators(Patterns[i]));
+    checked::StdWrite(NumberText(static_cast<int32_t>(CountSeparators(Patterns[i]))));
     checked::StdWrite("]>> ");
     WriteLine(Patterns[i]);
   }
