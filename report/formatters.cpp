@@ -1,5 +1,6 @@
 #include "report/formatters.h"
 
+#include "platform/number_text.h"
 #include "platform/platform.h"
 
 constexpr ShortString<12> MonthNames[13] = {
@@ -12,12 +13,6 @@ constexpr ShortString<15> WeekdayNames[7] = {
 };
 
 constexpr ShortString<2> MeridiemNames[2] = {"am", "pm"};
-
-namespace {
-
-const char kHexDigits[] = "0123456789ABCDEF";
-
-}  // namespace
 
 uint8_t GetDay() {
   return CurrentDateTime().day;
@@ -51,20 +46,19 @@ bool IsPm() {
 
 ShortString<2> HexByte(uint8_t value) {
   ShortString<2> text;
-  text.Append(kHexDigits[value / 16]);
-  text.Append(kHexDigits[value % 16]);
+  AppendHex(text, value, 2);
   return text;
 }
 
 ShortString<4> HexWord(uint16_t value) {
-  ShortString<4> text = HexByte(static_cast<uint8_t>(value >> 8));
-  text.Append(HexByte(static_cast<uint8_t>(value & 0xFF)));
+  ShortString<4> text;
+  AppendHex(text, value, 4);
   return text;
 }
 
 ShortString<8> HexLong(uint32_t value) {
-  ShortString<8> text = HexWord(HiWord(value));
-  text.Append(HexWord(LoWord(value)));
+  ShortString<8> text;
+  AppendHex(text, value, 8);
   return text;
 }
 
@@ -76,17 +70,10 @@ uint16_t LoWord(uint32_t value) {
 }
 
 ShortString<30> NumberText(int32_t n) {
-  // The magnitude as unsigned, so that the most negative number has one too.
-  uint32_t magnitude = n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n);
-  char digits[10];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
   ShortString<30> text;
   if (n < 0) text.Append('-');
-  while (count > 0) text.Append(digits[--count]);
+  // The magnitude as unsigned, so that the most negative number has one too.
+  AppendDecimal(text, n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n));
   return text;
 }
 

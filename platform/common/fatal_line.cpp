@@ -1,26 +1,6 @@
 #include "platform/common/fatal_line.h"
 
-namespace {
-
-const char kHexDigits[] = "0123456789ABCDEF";
-
-void AppendHex(String255& out, uint32_t value, int digits) {
-  for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
-    out.Append(kHexDigits[(value >> shift) & 15]);
-}
-
-void AppendDecimal(String255& out, uint32_t value, int min_digits) {
-  char digits[10];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  for (int i = n; i < min_digits; ++i) out.Append('0');
-  while (n > 0) out.Append(digits[--n]);
-}
-
-}  // namespace
+#include "platform/number_text.h"
 
 String255 DosFatalLine(int32_t code, uint32_t address) {
   String255 line = "Runtime error ";
