@@ -1,6 +1,7 @@
 // Runs every case through QUIB.EXE in one DOSBox session and through the
 // host quib on identical copies, then compares case by case. Without dosbox
-// installed the whole program reports itself skipped (exit code 77).
+// installed the whole program reports itself skipped (exit code 77), or
+// fails in CI.
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
@@ -204,7 +205,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, DosRun, ::testing::ValuesIn(AllCases()),
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
   if (dosbox::Find().empty()) {
-    std::cout << "dosbox is not installed: the DOS tests are skipped\n";
+    std::cout << "dosbox is not installed (Debian package dosbox)\n";
+    if (e2e::MissingToolFails()) {
+      std::cout << "CI=true: a test that cannot run fails\n";
+      return 1;
+    }
     return dos_test::kSkipped;
   }
   auto session = std::make_unique<dos_test::Session>();

@@ -148,6 +148,11 @@ bool CanRunUnprivileged() {
   return geteuid() == 0 && !FindOnPath("setpriv").empty();
 }
 
+bool MissingToolFails() {
+  const char* ci = getenv("CI");
+  return ci != nullptr && strcmp(ci, "true") == 0;
+}
+
 // ---- The temporary base directory --------------------------------------------
 
 TempBase::TempBase() {

@@ -100,11 +100,24 @@ struct RunResult {
 bool FaketimeAvailable();
 bool CanRunUnprivileged();
 
-// Skip the current test when the feature it needs is not there.
+// Whether a test that cannot run for want of a tool fails instead of
+// skipping: in CI (CI=true), where a skipped test would pass a behaviour
+// that was never tried.
+bool MissingToolFails();
+
+// Skip the current test when the tool it needs is not there, or fail it in
+// CI; either way the message names the Debian package that brings the tool.
+#define QUIB_E2E_NEEDS(available, reason, package)                   \
+  if (!(available)) {                                                \
+    if (::e2e::MissingToolFails())                                   \
+      GTEST_FAIL() << reason << " (Debian package " << package       \
+                   << "); CI=true: a test that cannot run fails";    \
+    GTEST_SKIP() << reason << " (Debian package " << package << ")"; \
+  }
 #define QUIB_E2E_NEEDS_FAKETIME() \
-  if (!::e2e::FaketimeAvailable()) GTEST_SKIP() << "faketime is not installed"
+  QUIB_E2E_NEEDS(::e2e::FaketimeAvailable(), "faketime is not installed", "faketime")
 #define QUIB_E2E_NEEDS_UNPRIVILEGED_RUN() \
-  if (!::e2e::CanRunUnprivileged()) GTEST_SKIP() << "needs root and setpriv"
+  QUIB_E2E_NEEDS(::e2e::CanRunUnprivileged(), "needs root and setpriv", "util-linux")
 
 // ---- The temporary base directory --------------------------------------------
 

@@ -2,7 +2,7 @@
 // in a tmux pane of its own with standard output redirected to a file, and
 // the pane's characters and colours are read back afterwards. quib2 draws
 // the banner and the status lines at their places in their colours; quib
-// draws nothing. Skipped when tmux is not installed.
+// draws nothing. Needs tmux.
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -77,8 +77,7 @@ bool TmuxAvailable() {
   return RunTool({"tmux", "-V"}).status == 0;
 }
 
-#define QUIB_E2E_NEEDS_TMUX() \
-  if (!TmuxAvailable()) GTEST_SKIP() << "tmux is not installed"
+#define QUIB_E2E_NEEDS_TMUX() QUIB_E2E_NEEDS(TmuxAvailable(), "tmux is not installed", "tmux")
 
 // What a run in a pane leaves: the pane's contents as capture-pane -p -e
 // gives them, the exit status, and what went to standard output and error.
