@@ -1,12 +1,11 @@
 #include "config/cfg_reader.h"
 
 #include "config/cfg_state.h"
-#include "config/path_helpers.h"
 #include "config/text_match.h"
-#include "driver/program.h"
-#include "driver/walker.h"
 #include "platform/platform.h"
-#include "report/crash_globals.h"
+#include "shared/crash_globals.h"
+#include "shared/path_helpers.h"
+#include "shared/run_state.h"
 
 namespace {
 
@@ -50,19 +49,19 @@ void SetFlag(bool& flag, const char* line) {
 }
 
 void AddPattern(const char* line) {
-  if (PatternCount >= kMaxPatterns) return;
+  if (Cfg.PatternCount >= kMaxPatterns) return;
   char* value = QuotedValue(line, kQuote, kQuote);
   if (value == nullptr) return;
-  ++PatternCount;
-  Patterns[PatternCount] = value;
+  ++Cfg.PatternCount;
+  Cfg.Patterns[Cfg.PatternCount] = value;
 }
 
 // A rule line takes an entry while entries are free, usable text or not.
 void AddRule(const char* line) {
-  if (RuleCount >= kMaxRules) return;
-  ++RuleCount;
-  char*& match = RuleMatch[RuleCount];
-  SplitQuotes(line, match, RuleFrom[RuleCount]);
+  if (Cfg.RuleCount >= kMaxRules) return;
+  ++Cfg.RuleCount;
+  char*& match = Cfg.RuleMatch[Cfg.RuleCount];
+  SplitQuotes(line, match, Cfg.RuleFrom[Cfg.RuleCount]);
   // A leading '^' anchors the match text at the start of a header line: it
   // is stored as the line feed that ends the line before.
   if (match != nullptr && match[0] == kLeadingCaret) match[0] = kLineFeed;
@@ -70,19 +69,19 @@ void AddRule(const char* line) {
 
 void HandleLine(const char* line) {
   const char* p = SkipChar(line, ' ');
-  if (*p == CommentChar || *p == '\0') return;
+  if (*p == Cfg.CommentChar || *p == '\0') return;
   if (BeginsWith(p, "DEFAULT")) {
     char* value = QuotedValue(p, kQuote, kQuote);
-    if (value != nullptr) ReplaceOwned(DefaultFrom, value);
+    if (value != nullptr) ReplaceOwned(Cfg.DefaultFrom, value);
   } else if (BeginsWith(p, "PATTERN")) {
     AddPattern(p);
   } else if (BeginsWith(p, "WRITESTDOUT")) {
-    SetFlag(WriteStdout, p);
+    SetFlag(Cfg.WriteStdout, p);
   } else if (BeginsWith(p, "WRITEVIDIO")) {
-    SetFlag(WriteVidio, p);
+    SetFlag(Cfg.WriteVidio, p);
   } else if (BeginsWith(p, "PAD-HEADER")) {
     char* value = QuotedValue(p, kQuote, kQuote);
-    if (value != nullptr) ReplaceOwned(PadHeader, value);
+    if (value != nullptr) ReplaceOwned(Cfg.PadHeader, value);
   } else if (*p == kQuote) {
     AddRule(p);
   }
@@ -100,8 +99,8 @@ void ReadLines(TextFile& file) {
 }  // namespace
 
 bool ReadCfg() {
-  LastProcess = "read cfg";
-  String255 base = EnvValue(HomeVar.Text());
+  Crash.LastProcess = "read cfg";
+  String255 base = BaseDirectory();
   String255 program = ProgramPath();
   String255 own_name = ChangeExt(JustFileName(program), kCfgExt);
   String255 beside_program = ChangeExt(program, kCfgExt);
@@ -110,14 +109,14 @@ bool ReadCfg() {
   // program; the base directory's value is used exactly as it stands.
   String255 in_base = base;
   in_base.Append(kSubdirectory).Append(own_name);
-  CfgName = in_base;
-  if (!FileExists(CfgName)) {
-    CfgName = beside_program;
-    if (!FileExists(CfgName)) WriteLine("ERROR: Can not file quib.cfg.");
+  Cfg.CfgName = in_base;
+  if (!FileExists(Cfg.CfgName)) {
+    Cfg.CfgName = beside_program;
+    if (!FileExists(Cfg.CfgName)) WriteLine("ERROR: Can not file quib.cfg.");
   }
 
   TextFile file;
-  tested::TextOpenRead(file, CfgName, HeaderBuffer, kHeaderBufferSize);
+  tested::TextOpenRead(file, Cfg.CfgName, ThisRun.HeaderBuffer, kHeaderBufferSize);
   bool opened = TakeError() == 0;
   if (opened) {
     ReadLines(file);
@@ -131,16 +130,17 @@ bool ReadCfg() {
     checked::StdWrite(" or ");
     checked::StdWrite(beside_program);
     checked::StdLineEnd();
-    DefaultFrom = const_cast<char*>(FallbackFrom);
-    DefaultIsBuiltIn = true;
+    Cfg.DefaultFrom = const_cast<char*>(FallbackFrom);
+    Cfg.DefaultIsBuiltIn = true;
   }
 
-  if (PadHeader == nullptr) PadHeader = OwnedCopy(DefaultPadHeader, TextLength(DefaultPadHeader));
+  if (Cfg.PadHeader == nullptr)
+    Cfg.PadHeader = OwnedCopy(DefaultPadHeader, TextLength(DefaultPadHeader));
   return opened;
 }
 
 bool SplitQuotes(const char* line, char*& match, char*& from) {
-  LastProcess = "split quotes";
+  Crash.LastProcess = "split quotes";
   from = nullptr;
   char* quoted = QuotedValue(line, kQuote, kQuote);
   const char* separator = quoted == nullptr ? nullptr : FindExact(quoted, kRuleSeparator);

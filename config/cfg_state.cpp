@@ -1,16 +1,22 @@
 #include "config/cfg_state.h"
 
-ShortString<50> CfgName = "Quib.Cfg";
-char* DefaultFrom = nullptr;
-bool DefaultIsBuiltIn = false;
+#include "platform/platform.h"
+
+// "Inaccessable" is the program's own spelling, which users see in their
+// messages: keep it.
 const char FallbackFrom[] = "nobody@nowhere.invalid (Quib.Cfg Inaccessable)";
-char CommentChar = ';';
 const char DefaultPadHeader[] = "Message-ID: ";
-char* PadHeader = nullptr;
-bool WriteVidio = true;
-bool WriteStdout = true;
-uint8_t RuleCount = 0;
-char* RuleMatch[kMaxRules + 1] = {};
-char* RuleFrom[kMaxRules + 1] = {};
-uint8_t PatternCount = 0;
-char* Patterns[kMaxPatterns + 1] = {};
+
+constinit CfgState Cfg;
+
+void ReleaseCfg() {
+  for (uint8_t i = 1; i <= Cfg.RuleCount && i <= kMaxRules; ++i) {
+    OwnedRelease(Cfg.RuleMatch[i]);
+    OwnedRelease(Cfg.RuleFrom[i]);
+  }
+  for (uint8_t i = 1; i <= Cfg.PatternCount && i <= kMaxPatterns; ++i)
+    OwnedRelease(Cfg.Patterns[i]);
+  if (!Cfg.DefaultIsBuiltIn) OwnedRelease(Cfg.DefaultFrom);
+  OwnedRelease(Cfg.PadHeader);
+  Cfg = CfgState{};
+}

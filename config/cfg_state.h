@@ -10,37 +10,48 @@
 constexpr uint8_t kMaxRules = 65;
 constexpr uint8_t kMaxPatterns = 35;
 
-// Path of the configuration file that is opened (or tried).
-extern ShortString<50> CfgName;
-
-// The From template for messages that no rule matches; an owned text, none,
-// or FallbackFrom (then DefaultIsBuiltIn is set).
-extern char* DefaultFrom;
-extern bool DefaultIsBuiltIn;
-
 // The From template used when no configuration file can be read. Static,
-// never released.
+// never released. Its spelling is the program's own and stays as it is.
 extern const char FallbackFrom[];
 
-// A line whose first non-blank character is this one is a comment.
-extern char CommentChar;
-
-// Name of the header line that absorbs leftover blanks: an owned text, set
-// to DefaultPadHeader when the file gives none.
+// The pad header when the file names none.
 extern const char DefaultPadHeader[];
-extern char* PadHeader;
 
-// Output channels of the status lines.
-extern bool WriteVidio;
-extern bool WriteStdout;
+struct CfgState {
+  // Path of the configuration file that is opened (or tried).
+  ShortString<50> CfgName = "Quib.Cfg";
 
-// Rules 1..RuleCount: the match text (a leading '^' of the file stored as a
-// line feed) and the From template, each an owned text or none. Index 0 is
-// unused.
-extern uint8_t RuleCount;
-extern char* RuleMatch[kMaxRules + 1];
-extern char* RuleFrom[kMaxRules + 1];
+  // The From template for messages that no rule matches; an owned text,
+  // none, or FallbackFrom (then DefaultIsBuiltIn is set).
+  char* DefaultFrom = nullptr;
+  bool DefaultIsBuiltIn = false;
 
-// Placeholder patterns 1..PatternCount, owned texts.
-extern uint8_t PatternCount;
-extern char* Patterns[kMaxPatterns + 1];
+  // A line whose first non-blank character is this one is a comment.
+  char CommentChar = ';';
+
+  // Name of the header line that absorbs leftover blanks: an owned text,
+  // set to DefaultPadHeader when the file gives none.
+  char* PadHeader = nullptr;
+
+  // Output channels of the status lines.
+  bool WriteVidio = true;
+  bool WriteStdout = true;
+
+  // Rules 1..RuleCount: the match text (a leading '^' of the file stored as
+  // a line feed) and the From template, each an owned text or none. Index 0
+  // is unused.
+  uint8_t RuleCount = 0;
+  char* RuleMatch[kMaxRules + 1] = {};
+  char* RuleFrom[kMaxRules + 1] = {};
+
+  // Placeholder patterns 1..PatternCount, owned texts.
+  uint8_t PatternCount = 0;
+  char* Patterns[kMaxPatterns + 1] = {};
+};
+
+// The configuration; its default values are the state before ReadCfg.
+extern CfgState Cfg;
+
+// Gives back every owned text of the configuration (the built-in default is
+// static and stays) and puts the state back to its start.
+void ReleaseCfg();

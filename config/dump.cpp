@@ -1,9 +1,9 @@
 #include "config/dump.h"
 
 #include "config/cfg_state.h"
-#include "driver/expand.h"
+#include "platform/number_text.h"
 #include "platform/platform.h"
-#include "report/formatters.h"
+#include "shared/pattern_syntax.h"
 
 namespace {
 
@@ -26,25 +26,25 @@ void WriteMatch(const char* match) {
 
 void DumpConfiguration() {
   WriteLine(" -- quib dump begin --");
-  if (DefaultFrom != nullptr) {
+  if (Cfg.DefaultFrom != nullptr) {
     checked::StdWrite("default =*> ");
-    WriteLine(DefaultFrom);
+    WriteLine(Cfg.DefaultFrom);
   }
-  if (PadHeader != nullptr) {
+  if (Cfg.PadHeader != nullptr) {
     checked::StdWrite("pad header =+> ");
-    WriteLine(PadHeader);
+    WriteLine(Cfg.PadHeader);
   }
-  for (uint8_t i = 1; i <= RuleCount; ++i) {
-    WriteMatch(RuleMatch[i]);
+  for (uint8_t i = 1; i <= Cfg.RuleCount; ++i) {
+    WriteMatch(Cfg.RuleMatch[i]);
     checked::StdWrite(" -*> ");
-    if (RuleFrom[i] != nullptr) checked::StdWrite(RuleFrom[i]);
+    if (Cfg.RuleFrom[i] != nullptr) checked::StdWrite(Cfg.RuleFrom[i]);
     checked::StdLineEnd();
   }
-  for (uint8_t i = 1; i <= PatternCount; ++i) {
+  for (uint8_t i = 1; i <= Cfg.PatternCount; ++i) {
     checked::StdWrite("[");
-    checked::StdWrite(NumberText(static_cast<int32_t>(CountSeparators(Patterns[i]))));
+    checked::StdWrite(NumberText(static_cast<int32_t>(CountSeparators(Cfg.Patterns[i]))));
     checked::StdWrite("]>> ");
-    WriteLine(Patterns[i]);
+    WriteLine(Cfg.Patterns[i]);
   }
   WriteLine(" -- quib dump end --");
 }

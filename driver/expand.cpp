@@ -2,8 +2,7 @@
 
 #include "config/cfg_state.h"
 #include "driver/random.h"
-
-char ExpansionBuffer[kExpansionLimit + 1];
+#include "shared/pattern_syntax.h"
 
 namespace {
 
@@ -11,8 +10,8 @@ namespace {
 // when no pattern has it. Later patterns with the same placeholder are never
 // used.
 const char* PatternFor(char ch) {
-  for (uint8_t i = 1; i <= PatternCount && i <= kMaxPatterns; ++i) {
-    const char* pattern = Patterns[i];
+  for (uint8_t i = 1; i <= Cfg.PatternCount && i <= kMaxPatterns; ++i) {
+    const char* pattern = Cfg.Patterns[i];
     if (pattern != nullptr && pattern[0] == ch) return pattern;
   }
   return nullptr;
@@ -21,7 +20,7 @@ const char* PatternFor(char ch) {
 }  // namespace
 
 void ExpandTemplate(const char* from_template) {
-  char* out = ExpansionBuffer;
+  char* out = Driver.ExpansionBuffer;
   uint32_t room = kExpansionLimit;
   const char* in = from_template != nullptr ? from_template : "";
 
@@ -46,24 +45,4 @@ void ExpandTemplate(const char* from_template) {
     ++in;
   }
   *out = '\0';
-}
-
-uint32_t CountSeparators(const char* pattern) {
-  if (pattern == nullptr || pattern[0] == '\0') return 0;
-  char separator = pattern[1];
-  uint32_t count = 0;
-  for (const char* p = pattern; *p != '\0'; ++p)
-    if (*p == separator) ++count;
-  return count;
-}
-
-const char* AfterSeparator(const char* pattern, uint32_t k) {
-  if (pattern == nullptr || pattern[0] == '\0') return pattern;
-  char separator = pattern[1];
-  const char* p = pattern;
-  while (*p != '\0' && k > 0) {
-    if (*p == separator) --k;
-    ++p;
-  }
-  return p;
 }

@@ -1,5 +1,4 @@
-#include "driver/program.h"
-
+// The program's body: one straight run from start to exit.
 #include "config/cfg_reader.h"
 #include "config/cfg_state.h"
 #include "config/dump.h"
@@ -8,10 +7,10 @@
 #include "driver/status.h"
 #include "driver/walker.h"
 #include "platform/platform.h"
-#include "report/crash_globals.h"
 #include "report/crash_report.h"
-
-ShortString<8> HomeVar = "HOME";
+#include "shared/crash_globals.h"
+#include "shared/path_helpers.h"
+#include "shared/run_state.h"
 
 namespace {
 
@@ -23,57 +22,31 @@ constexpr uint8_t kPacketOpenMode = 2;
 
 // The base directory is looked up again through HomeVar for every packet.
 void WalkPacket(const char* name) {
-  String255 path = AddBackslash(EnvValue(HomeVar.Text()));
+  String255 path = AddBackslash(BaseDirectory());
   path.Append(name);
   ProcessFile(path);
 }
 
-void Release(char*& text) {
-  OwnedRelease(text);
-  text = nullptr;
-}
-
-// Gives back the configuration's owned texts; the built-in default is static.
-void ReleaseConfiguration() {
-  for (uint8_t i = 1; i <= RuleCount; ++i) {
-    Release(RuleMatch[i]);
-    Release(RuleFrom[i]);
-  }
-  for (uint8_t i = 1; i <= PatternCount; ++i) Release(Patterns[i]);
-  if (DefaultIsBuiltIn) {
-    DefaultFrom = nullptr;
-  } else {
-    Release(DefaultFrom);
-  }
-  Release(PadHeader);
-}
-
 }  // namespace
-
-String255 AddBackslash(const String255& path) {
-  String255 result = path;
-  if (result.Last() != '\\') result.Append('\\');
-  return result;
-}
 
 void ProgramMain() {
   InstallCrashHandler();
   ScreenStartUp();
 
-  ProgramId = ProgramIdentification();
-  LastProcess = "start";
+  Crash.ProgramId = ProgramIdentification();
+  Crash.LastProcess = "start";
 
   if (!EnvValue("LOGDIR").Empty()) {
-    HomeVar = "LOGDIR";
+    ThisRun.HomeVar = "LOGDIR";
   } else if (!EnvValue("HOME").Empty()) {
-    HomeVar = "HOME";
+    ThisRun.HomeVar = "HOME";
   } else {
     checked::StdWrite("ERROR: no LOGDIR or HOME environmental variable set.");
     checked::StdLineEnd();
     Halt(12);
   }
 
-  ShowBanner(ProgramId);
+  ShowBanner(Crash.ProgramId);
   ReadCfg();
   SeedRandom(ClockSeed());
   if (GetSwitch('D').Equals(kDebugValue)) DumpConfiguration();
@@ -82,7 +55,7 @@ void ProgramMain() {
   WalkPacket(kNewsPacket);
   WalkPacket(kMailPacket);
 
-  LastProcess = "finish";
-  ReleaseConfiguration();
+  Crash.LastProcess = "finish";
+  ReleaseCfg();
   Halt(0);
 }

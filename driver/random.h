@@ -4,8 +4,6 @@
 
 #include <stdint.h>
 
-extern uint32_t RandomState;
-
 // Sets the state; done once per run from the clock.
 void SeedRandom(uint32_t seed);
 

@@ -1,9 +1,8 @@
 #include "driver/status.h"
 
 #include "config/cfg_state.h"
+#include "driver/driver_state.h"
 #include "platform/platform.h"
-
-uint8_t ScreenRow = 2;
 
 namespace {
 
@@ -24,18 +23,15 @@ constexpr char kArrow[] = " -=> ";
 constexpr char kRefusalStart[] = "** Not enough FROM space for \"";
 constexpr char kRefusalEnd[] = "\"!!";
 
-// The first row below the banner, where the status lines start again.
-constexpr uint8_t kFirstStatusRow = 2;
-
 }  // namespace
 
 void ShowBanner(const ShortString<50>& id) {
-  if (WriteVidio) {
+  if (Cfg.WriteVidio) {
     String255 banner = "-*= ";
     banner.Append(id).Append(" =*-");
     ScreenWrite(1, 1, banner, kBannerAttribute);
   }
-  if (WriteStdout) {
+  if (Cfg.WriteStdout) {
     checked::StdWrite(" -*= ");
     checked::StdWrite(id);
     checked::StdWrite(" =*-");
@@ -47,27 +43,27 @@ void ShowStatusLine(const char* label, const char* value) {
   String255 screen_label;
   screen_label.Assign(label, kLabelWidth);
 
-  if (WriteStdout) checked::StdWrite(label, kLabelWidth);
-  if (WriteVidio) ScreenWrite(kLabelColumn, ScreenRow, screen_label, kLabelAttribute);
-  if (WriteVidio) ScreenWrite(kArrowColumn, ScreenRow, kArrow, kArrowAttribute);
-  if (WriteStdout) checked::StdWrite(kArrow);
-  if (WriteStdout) {
+  if (Cfg.WriteStdout) checked::StdWrite(label, kLabelWidth);
+  if (Cfg.WriteVidio) ScreenWrite(kLabelColumn, Driver.ScreenRow, screen_label, kLabelAttribute);
+  if (Cfg.WriteVidio) ScreenWrite(kArrowColumn, Driver.ScreenRow, kArrow, kArrowAttribute);
+  if (Cfg.WriteStdout) checked::StdWrite(kArrow);
+  if (Cfg.WriteStdout) {
     checked::StdWrite(value);
     checked::StdLineEnd();
   }
-  if (WriteVidio) {
+  if (Cfg.WriteVidio) {
     String255 shown = value;
-    ScreenWrite(kValueColumn, ScreenRow, PadRight(shown, kValueWidth, ' '), kValueAttribute);
+    ScreenWrite(kValueColumn, Driver.ScreenRow, PadRight(shown, kValueWidth, ' '), kValueAttribute);
   }
 }
 
 void ShowRefusal(const char* expansion) {
-  if (WriteVidio) {
+  if (Cfg.WriteVidio) {
     String255 message = kRefusalStart;
     message.Append(expansion).Append(kRefusalEnd);
-    ScreenWrite(kLabelColumn, ScreenRow, message, kRefusalAttribute);
+    ScreenWrite(kLabelColumn, Driver.ScreenRow, message, kRefusalAttribute);
   }
-  if (WriteStdout) {
+  if (Cfg.WriteStdout) {
     checked::StdWrite(kRefusalStart);
     checked::StdWrite(expansion);
     checked::StdWrite(kRefusalEnd);
@@ -78,9 +74,9 @@ void ShowRefusal(const char* expansion) {
 void AdvanceScreenRow() {
   // A screen of more rows than the 8-bit row can count wraps at the count's
   // end instead of running on to rows 0 and 1.
-  uint16_t next = static_cast<uint16_t>(ScreenRow + 1);
+  uint16_t next = static_cast<uint16_t>(Driver.ScreenRow + 1);
   if (ScreenRows() <= next || next > 255) next = kFirstStatusRow;
-  ScreenRow = static_cast<uint8_t>(next);
+  Driver.ScreenRow = static_cast<uint8_t>(next);
 }
 
 String255 PadRight(const String255& text, uint8_t width, char fill) {

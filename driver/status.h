@@ -6,9 +6,6 @@
 
 #include "platform/short_string.h"
 
-// The 1-based screen row of the next status line; starts at 2.
-extern uint8_t ScreenRow;
-
 void ShowBanner(const ShortString<50>& id);
 
 // `label` holds exactly 25 characters (not terminated); `value` is
@@ -16,7 +13,8 @@ void ShowBanner(const ShortString<50>& id);
 void ShowStatusLine(const char* label, const char* value);
 void ShowRefusal(const char* expansion);
 
-// ScreenRow + 1, back to 2 when it reaches the screen's row count.
+// The driver's ScreenRow + 1, back to the first status row when it reaches
+// the screen's row count.
 void AdvanceScreenRow();
 
 // `text` made exactly `width` characters: filled up with `fill`, or its

@@ -2,9 +2,8 @@
 
 #include "driver/replace.h"
 #include "platform/platform.h"
-#include "report/crash_globals.h"
-
-char HeaderBuffer[kHeaderBufferSize];
+#include "shared/crash_globals.h"
+#include "shared/run_state.h"
 
 namespace {
 
@@ -26,15 +25,15 @@ void ClearHeaderBuffer() {
   typedef Word UnalignedWord __attribute__((may_alias, aligned(1)));
   uint32_t i = 0;
   for (; i + sizeof(Word) <= kHeaderBufferSize; i += sizeof(Word))
-    *reinterpret_cast<UnalignedWord*>(HeaderBuffer + i) = 0;
-  for (; i < kHeaderBufferSize; ++i) HeaderBuffer[i] = '\0';
+    *reinterpret_cast<UnalignedWord*>(ThisRun.HeaderBuffer + i) = 0;
+  for (; i < kHeaderBufferSize; ++i) ThisRun.HeaderBuffer[i] = '\0';
 }
 
 }  // namespace
 
 void ProcessFile(const String255& path) {
-  LastProcess = "process file";
-  Details = path;
+  Crash.LastProcess = "process file";
+  Crash.Details = path;
 
   ByteFile packet;
   tested::FileOpen(packet, path);
@@ -54,14 +53,14 @@ void ProcessFile(const String255& path) {
       ClearHeaderBuffer();
       count = static_cast<uint32_t>(length);
     }
-    tested::FileRead(packet, HeaderBuffer, count);
+    tested::FileRead(packet, ThisRun.HeaderBuffer, count);
     if (TakeError() != 0) break;
 
     DoReplace();
-    LastProcess = "process after rep";
+    Crash.LastProcess = "process after rep";
 
     checked::FileSeek(packet, position);
-    tested::FileWrite(packet, HeaderBuffer, count);
+    tested::FileWrite(packet, ThisRun.HeaderBuffer, count);
     if (TakeError() != 0) break;
     // A next record beyond what a 32-bit position reaches lies beyond the
     // end of any packet: the walk ends, where the wrapped sum would lead

@@ -1,14 +1,7 @@
 // The reply packet walker: rewrites every message of one packet in place.
 #pragma once
 
-#include <stdint.h>
-
 #include "platform/short_string.h"
-
-// The one buffer that holds a message (and, while the configuration is read,
-// the configuration file's read buffer): 8192 bytes and one more.
-constexpr uint32_t kHeaderBufferSize = 8193;
-extern char HeaderBuffer[kHeaderBufferSize];
 
 // Walks the packet at `path`: each record is a 4-byte big-endian length and
 // that many message bytes. Every message read whole goes through DoReplace

@@ -133,18 +133,18 @@ void Expect(bool holds, const std::string& what) {
 
 void CheckState(const Model& model) {
   owned_bytes = 0;
-  Expect(RuleCount <= kMaxRules, "rule count " + std::to_string(RuleCount));
-  Expect(PatternCount <= kMaxPatterns, "pattern count " + std::to_string(PatternCount));
-  Expect(RuleCount == model.rules.size(), "rule count " + std::to_string(RuleCount) +
-                                              ", the file has " +
-                                              std::to_string(model.rules.size()));
-  Expect(PatternCount == model.patterns.size(), "pattern count " + std::to_string(PatternCount) +
-                                                    ", the file has " +
-                                                    std::to_string(model.patterns.size()));
+  Expect(Cfg.RuleCount <= kMaxRules, "rule count " + std::to_string(Cfg.RuleCount));
+  Expect(Cfg.PatternCount <= kMaxPatterns, "pattern count " + std::to_string(Cfg.PatternCount));
+  Expect(Cfg.RuleCount == model.rules.size(), "rule count " + std::to_string(Cfg.RuleCount) +
+                                                  ", the file has " +
+                                                  std::to_string(model.rules.size()));
+  Expect(Cfg.PatternCount == model.patterns.size(),
+         "pattern count " + std::to_string(Cfg.PatternCount) + ", the file has " +
+             std::to_string(model.patterns.size()));
   for (int i = 1; i <= kMaxRules; ++i) {
-    Text match = Held(RuleMatch[i], "match text");
-    Text from = Held(RuleFrom[i], "From template");
-    if (i > RuleCount) {
+    Text match = Held(Cfg.RuleMatch[i], "match text");
+    Text from = Held(Cfg.RuleFrom[i], "From template");
+    if (i > Cfg.RuleCount) {
       Expect(!match && !from, "rule entry in use beyond the count");
     } else {
       Expect(match == model.rules[i - 1].first, "match text of rule " + std::to_string(i));
@@ -152,19 +152,19 @@ void CheckState(const Model& model) {
     }
   }
   for (int i = 1; i <= kMaxPatterns; ++i) {
-    Text pattern = Held(Patterns[i], "pattern");
-    if (i > PatternCount) {
+    Text pattern = Held(Cfg.Patterns[i], "pattern");
+    if (i > Cfg.PatternCount) {
       Expect(!pattern, "pattern entry in use beyond the count");
     } else {
       Expect(pattern == model.patterns[i - 1], "pattern " + std::to_string(i));
     }
   }
-  Expect(!DefaultIsBuiltIn, "the built-in default after a readable file");
-  Expect(Held(DefaultFrom, "default") == model.default_from, "default From template");
-  Expect(PadHeader != nullptr, "no pad header");
-  Expect(Held(PadHeader, "pad header") == model.pad_header, "pad header");
-  Expect(WriteStdout == model.write_stdout, "WRITESTDOUT flag");
-  Expect(WriteVidio == model.write_vidio, "WRITEVIDIO flag");
+  Expect(!Cfg.DefaultIsBuiltIn, "the built-in default after a readable file");
+  Expect(Held(Cfg.DefaultFrom, "default") == model.default_from, "default From template");
+  Expect(Cfg.PadHeader != nullptr, "no pad header");
+  Expect(Held(Cfg.PadHeader, "pad header") == model.pad_header, "pad header");
+  Expect(Cfg.WriteStdout == model.write_stdout, "WRITESTDOUT flag");
+  Expect(Cfg.WriteVidio == model.write_vidio, "WRITEVIDIO flag");
   Expect(fake::Platform().memory_in_use == owned_bytes,
          "owned memory in use " + std::to_string(fake::Platform().memory_in_use) +
              ", the texts hold " + std::to_string(owned_bytes));

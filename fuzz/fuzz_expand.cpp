@@ -95,28 +95,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!text.empty() && patterns.size() < kMaxPatterns) patterns.push_back(text);
 
   fake::ResetAll();
-  PatternCount = static_cast<uint8_t>(patterns.size());
-  for (size_t i = 0; i < patterns.size(); ++i) Patterns[i + 1] = patterns[i].data();
+  Cfg.PatternCount = static_cast<uint8_t>(patterns.size());
+  for (size_t i = 0; i < patterns.size(); ++i) Cfg.Patterns[i + 1] = patterns[i].data();
   SeedRandom(seed);
 
   ExpandTemplate(from_template.c_str());
 
   size_t length = 0;
-  while (length <= kLimit && ExpansionBuffer[length] != '\0') ++length;
+  while (length <= kLimit && Driver.ExpansionBuffer[length] != '\0') ++length;
   if (length > kLimit) Fail("more than 1024 characters without a terminator");
   Expected expected = Model(from_template, patterns, seed);
   uint32_t draws = 0;
-  for (uint32_t state = seed; state != RandomState && draws <= expected.draws; ++draws)
+  for (uint32_t state = seed; state != Driver.RandomState && draws <= expected.draws; ++draws)
     state = Advance(state);
   if (draws != expected.draws)
     Fail(std::to_string(expected.draws) + " placeholder occurrences, " +
          (draws > expected.draws ? "more" : std::to_string(draws)) + " draws");
-  if (std::string(ExpansionBuffer, length) != expected.text)
+  if (std::string(Driver.ExpansionBuffer, length) != expected.text)
     Fail("expansion differs from the model");
 
   // The pattern texts belong to this function, not to the platform's memory.
-  for (auto& pattern : Patterns) pattern = nullptr;
-  PatternCount = 0;
+  for (auto& pattern : Cfg.Patterns) pattern = nullptr;
+  Cfg.PatternCount = 0;
   fake::ResetAll();
   return 0;
 }

@@ -26,8 +26,9 @@
 
 #include "config/cfg_state.h"
 #include "driver/expand.h"
-#include "driver/program.h"
 #include "fuzz/fuzz_packet_invariants.h"
+#include "platform/platform.h"
+#include "shared/run_state.h"
 #include "tests/fake/program_state.h"
 
 namespace {
@@ -105,10 +106,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   platform.inject = [&](const fake::Call& call) {
     if (call.op == fake::Op::kOpen && call.name == kNews && !walked) {
       walked = true;
-      if (PadHeader == nullptr) Fail("no pad header after the configuration was read");
-      pad_header = PadHeader;
+      if (Cfg.PadHeader == nullptr) Fail("no pad header after the configuration was read");
+      pad_header = Cfg.PadHeader;
     }
-    if (call.op == fake::Op::kWrite && call.name == kNews) expansions.push_back(ExpansionBuffer);
+    if (call.op == fake::Op::kWrite && call.name == kNews)
+      expansions.push_back(Driver.ExpansionBuffer);
     return 0;
   };
 

@@ -1,6 +1,7 @@
 // Decimal and hexadecimal digits appended to a short string, most
-// significant first. The error report's formatters and the fatal-error lines
-// both write their numbers with these. Freestanding: no library runtime.
+// significant first, and the decimal text of a signed number. The error
+// report, the configuration dump and the fatal-error lines write their
+// numbers with these. Freestanding: no library runtime.
 #pragma once
 
 #include <stdint.h>
@@ -19,6 +20,15 @@ constexpr void AppendDecimal(ShortString<Capacity>& out, uint32_t value, unsigne
   } while (value != 0);
   for (unsigned i = count; i < min_digits; ++i) out.Append('0');
   while (count > 0) out.Append(digits[--count]);
+}
+
+// Decimal text, "-" in front of a negative number, no padding.
+constexpr ShortString<30> NumberText(int32_t n) {
+  ShortString<30> text;
+  if (n < 0) text.Append('-');
+  // The magnitude as unsigned, so that the most negative number has one too.
+  AppendDecimal(text, n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n));
+  return text;
 }
 
 // The low `digits` hexadecimal digits of `value`, in upper case.

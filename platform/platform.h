@@ -18,6 +18,12 @@
 
 #include "platform/short_string.h"
 
+// ---- The program -------------------------------------------------------------
+
+// The program's body, which the platform's start-up calls once it is ready:
+// one straight run from start to exit; never returns.
+[[noreturn]] void ProgramMain();
+
 // ---- Termination -----------------------------------------------------------
 
 // An exit handler. The slot holds at most one; a handler that wants the chain

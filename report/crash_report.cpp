@@ -1,11 +1,10 @@
 #include "report/crash_report.h"
 
-#include "config/path_helpers.h"
-#include "report/crash_globals.h"
 #include "report/formatters.h"
+#include "shared/crash_globals.h"
+#include "shared/path_helpers.h"
 
-ExitHandler PreviousExitHandler = nullptr;
-ShortString<120> ReportFileName;
+constinit ReportState Report;
 
 namespace {
 
@@ -38,20 +37,20 @@ void WriteReportLine(TextFile& report, const char* label, const ShortString<Capa
 void WriteReport(TextFile& report) {
   WriteReportLine(report, "Date:  ", DateLineValue());
   WriteReportLine(report, "Running:  ", ProgramPath());
-  WriteReportLine(report, "Program ID:  ", ProgramId);
+  WriteReportLine(report, "Program ID:  ", Crash.ProgramId);
   String255 code = NumberText(ExitCode);
   code.Append(" at ");
   code.Append(HexLong(ErrorAddress));
   WriteReportLine(report, "Error Code:  ", code);
-  WriteReportLine(report, "Last Process:  ", LastProcess);
-  WriteReportLine(report, "Details:  ", Details);
+  WriteReportLine(report, "Last Process:  ", Crash.LastProcess);
+  WriteReportLine(report, "Details:  ", Crash.Details);
   WriteReportLine(report, "Email:  ", ContactText);
 }
 
 }  // namespace
 
 void InstallCrashHandler() {
-  PreviousExitHandler = ExitHandlerSlot;
+  Report.PreviousExitHandler = ExitHandlerSlot;
   ExitHandlerSlot = CrashHandler;
 }
 
@@ -64,17 +63,17 @@ void CrashHandler() {
     checked::StdWrite(ProgramPath());
     checked::StdLineEnd();
 
-    ReportFileName = ChangeExt(ProgramPath(), "ERR");
+    Report.ReportFileName = ChangeExt(ProgramPath(), "ERR");
     TextFile report;
-    tested::TextCreate(report, ReportFileName);
+    tested::TextCreate(report, Report.ReportFileName);
     if (TakeError() != 0) {
       checked::StdWrite("Could not write Error Infomation to ");
-      checked::StdWrite(ReportFileName);
+      checked::StdWrite(Report.ReportFileName);
       checked::StdWrite("!");
       checked::StdLineEnd();
     } else {
       checked::StdWrite("Writing Error Infomation to ");
-      checked::StdWrite(ReportFileName);
+      checked::StdWrite(Report.ReportFileName);
       checked::StdWrite("... ");
       WriteReport(report);
       checked::TextClose(report);
@@ -82,5 +81,5 @@ void CrashHandler() {
       checked::StdLineEnd();
     }
   }
-  ExitHandlerSlot = PreviousExitHandler;
+  ExitHandlerSlot = Report.PreviousExitHandler;
 }

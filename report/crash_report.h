@@ -5,11 +5,15 @@
 #include "platform/platform.h"
 #include "platform/short_string.h"
 
-// The handler that held the exit-handler slot before ours.
-extern ExitHandler PreviousExitHandler;
+struct ReportState {
+  // The handler that held the exit-handler slot before ours.
+  ExitHandler PreviousExitHandler = nullptr;
+  // Path of the error report: the program path with the extension ERR.
+  ShortString<120> ReportFileName;
+};
 
-// Path of the error report: the program path with the extension ERR.
-extern ShortString<120> ReportFileName;
+// The report's state; its default values are the state at the start.
+extern ReportState Report;
 
 // Puts CrashHandler into the exit-handler slot, keeping what was there.
 void InstallCrashHandler();

@@ -1,6 +1,5 @@
 #include "report/formatters.h"
 
-#include "platform/number_text.h"
 #include "platform/platform.h"
 
 constexpr ShortString<12> MonthNames[13] = {
@@ -67,14 +66,6 @@ uint16_t HiWord(uint32_t value) {
 }
 uint16_t LoWord(uint32_t value) {
   return static_cast<uint16_t>(value & 0xFFFF);
-}
-
-ShortString<30> NumberText(int32_t n) {
-  ShortString<30> text;
-  if (n < 0) text.Append('-');
-  // The magnitude as unsigned, so that the most negative number has one too.
-  AppendDecimal(text, n < 0 ? 0u - static_cast<uint32_t>(n) : static_cast<uint32_t>(n));
-  return text;
 }
 
 ShortString<30> OrdinalText(int32_t n) {

@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "platform/number_text.h"
 #include "platform/short_string.h"
 
 // Whom to tell about a fatal error: the value of the report's last line.
@@ -32,9 +33,6 @@ ShortString<8> HexLong(uint32_t value);
 
 uint16_t HiWord(uint32_t value);
 uint16_t LoWord(uint32_t value);
-
-// Decimal text, "-" in front of a negative number, no padding.
-ShortString<30> NumberText(int32_t n);
 
 // NumberText followed by "st", "nd", "rd" or "th": 11, 12 and 13 take "th",
 // otherwise the last digit decides.

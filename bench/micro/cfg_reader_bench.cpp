@@ -12,7 +12,7 @@ namespace {
 void BM_ReadCfgFull(benchmark::State& state) {
   std::string text = bench::ConfigText(65, 35);
   bench::LoadConfig(text);
-  if (RuleCount != 65 || PatternCount != 35) {
+  if (Cfg.RuleCount != 65 || Cfg.PatternCount != 35) {
     state.SkipWithError("the full configuration did not load");
     return;
   }

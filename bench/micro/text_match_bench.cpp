@@ -11,6 +11,7 @@
 #include "bench/micro/bench_setup.h"
 #include "config/text_match.h"
 #include "driver/walker.h"
+#include "shared/run_state.h"
 
 namespace {
 
@@ -38,8 +39,8 @@ BENCHMARK(BM_StrPosCI)->DenseRange(0, 3);
 void BM_StrPosCIWithin(benchmark::State& state) {
   const char* pattern = kHeaderPatterns[state.range(0)];
   bench::PutMessage(bench::kTypicalHeader);
-  const char* end = HeaderBuffer + kHeaderBufferSize;
-  const char* text = HeaderBuffer;
+  const char* end = ThisRun.HeaderBuffer + kHeaderBufferSize;
+  const char* text = ThisRun.HeaderBuffer;
   state.SetLabel(kPatternNames[state.range(0)]);
   for (auto _ : state) {
     benchmark::DoNotOptimize(text);
@@ -54,10 +55,10 @@ void BM_HeaderEnd(benchmark::State& state) {
   bench::PutMessage(message);
   for (auto _ : state) {
     if (state.range(0) == 0) {
-      benchmark::DoNotOptimize(StrPosCI(HeaderBuffer, "\n\n"));
+      benchmark::DoNotOptimize(StrPosCI(ThisRun.HeaderBuffer, "\n\n"));
     } else {
       benchmark::DoNotOptimize(
-          StrPosCIWithin(HeaderBuffer, HeaderBuffer + kHeaderBufferSize, "\n\n"));
+          StrPosCIWithin(ThisRun.HeaderBuffer, ThisRun.HeaderBuffer + kHeaderBufferSize, "\n\n"));
     }
   }
   state.SetLabel(state.range(0) == 0 ? "StrPosCI" : "StrPosCIWithin");

@@ -1,6 +1,5 @@
 // A platform that does nothing, linked with the logic without any library or
 // start-up file: the link fails if the logic uses anything but platform.h.
-#include "driver/program.h"
 #include "platform/platform.h"
 #include "platform/raw.h"
 

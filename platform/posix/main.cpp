@@ -1,6 +1,6 @@
 // Process entry: prepares the platform, then runs the program's body, which
 // ends the process itself.
-#include "driver/program.h"
+#include "platform/platform.h"
 #include "platform/posix/start_up.h"
 
 int main(int argc, char** argv) {

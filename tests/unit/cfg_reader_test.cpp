@@ -8,9 +8,10 @@
 #include <vector>
 
 #include "config/cfg_state.h"
-#include "driver/program.h"
 #include "driver/walker.h"
-#include "report/crash_globals.h"
+#include "platform/platform.h"
+#include "shared/crash_globals.h"
+#include "shared/run_state.h"
 #include "tests/unit/config_fixture.h"
 
 namespace {
@@ -123,8 +124,8 @@ TEST(CfgReaderTest, FlagsFollowTheFirstLetterOfTheirValue) {
       std::string text = std::string(keyword) + (c.on ? " \"n\"\r\n" : " \"y\"\r\n") + keyword +
                          " \"" + c.value + "\"";
       ASSERT_EQ(Load(text), -1);
-      bool& flag = keyword[0] == 'W' ? WriteStdout : WriteVidio;
-      bool& other = keyword[0] == 'W' ? WriteVidio : WriteStdout;
+      bool& flag = keyword[0] == 'W' ? Cfg.WriteStdout : Cfg.WriteVidio;
+      bool& other = keyword[0] == 'W' ? Cfg.WriteVidio : Cfg.WriteStdout;
       EXPECT_EQ(flag, c.on);
       EXPECT_TRUE(other);
       cfgtest::ReleaseLikeTheDriver();
@@ -168,7 +169,7 @@ TEST(CfgReaderTest, SplitQuotesReportsTheSeparator) {
     char sentinel = 'x';
     char* from = &sentinel;  // the slot is set to none, not released
     EXPECT_EQ(SplitQuotes(c.line, match, from), c.split) << c.line;
-    EXPECT_TRUE(LastProcess.Equals("split quotes"));
+    EXPECT_TRUE(Crash.LastProcess.Equals("split quotes"));
     if (!c.split) {
       EXPECT_EQ(from, nullptr);
     }
@@ -185,21 +186,21 @@ TEST(CfgReaderTest, TablesStopAt35PatternsAnd65Rules) {
   for (int i = 1; i <= 70; ++i)
     text += "\"m" + std::to_string(i) + "\"::\"f" + std::to_string(i) + "\"\r\n";
   ASSERT_EQ(Load(text), -1);
-  ASSERT_EQ(PatternCount, kMaxPatterns);
-  EXPECT_STREQ(Patterns[1], "p1");
-  EXPECT_STREQ(Patterns[35], "p35");
-  ASSERT_EQ(RuleCount, kMaxRules);
-  EXPECT_EQ(RuleMatch[1], nullptr);
-  EXPECT_EQ(RuleFrom[1], nullptr);
-  EXPECT_STREQ(RuleMatch[65], "m64");
-  EXPECT_STREQ(RuleFrom[65], "f64");
+  ASSERT_EQ(Cfg.PatternCount, kMaxPatterns);
+  EXPECT_STREQ(Cfg.Patterns[1], "p1");
+  EXPECT_STREQ(Cfg.Patterns[35], "p35");
+  ASSERT_EQ(Cfg.RuleCount, kMaxRules);
+  EXPECT_EQ(Cfg.RuleMatch[1], nullptr);
+  EXPECT_EQ(Cfg.RuleFrom[1], nullptr);
+  EXPECT_STREQ(Cfg.RuleMatch[65], "m64");
+  EXPECT_STREQ(Cfg.RuleFrom[65], "f64");
   cfgtest::ReleaseLikeTheDriver();
   EXPECT_EQ(fake::Platform().memory_in_use, 0u) << "lines past the limits take no memory";
 }
 
 TEST(CfgReaderTest, ReadsThroughTheHeaderBuffer) {
   ASSERT_EQ(Load("DEFAULT \"a\""), -1);
-  EXPECT_EQ(std::string(HeaderBuffer, 11), "DEFAULT \"a\"");
+  EXPECT_EQ(std::string(ThisRun.HeaderBuffer, 11), "DEFAULT \"a\"");
   std::vector<fake::Call> reads;
   for (const fake::Call& call : fake::Platform().calls)
     if (call.op == fake::Op::kRead) reads.push_back(call);
@@ -324,14 +325,14 @@ TEST(CfgReaderTest, LooksInTheVeskDirectoryThenBesideTheProgram) {
     fake::Platform().program_path = c.program;
     for (const std::string& file : c.files) fake::File(file) = "DEFAULT \"" + file + "\"";
     for (const std::string& dir : c.directories) fake::Platform().directories.insert(dir);
-    HomeVar = c.home_var;
+    ThisRun.HomeVar = c.home_var;
     bool read = !c.read;
     ASSERT_EQ(cfgtest::RunReadCfg(&read), -1);
     EXPECT_EQ(read, c.read);
-    EXPECT_EQ(std::string(CfgName.Text()), c.cfg_name);
+    EXPECT_EQ(std::string(Cfg.CfgName.Text()), c.cfg_name);
     EXPECT_EQ(fake::Platform().stdout_bytes, c.out);
     EXPECT_EQ(Describe(), c.read ? "D[" + c.cfg_name + "]" + kPad + " O1 V1" : Fallback());
-    EXPECT_EQ(DefaultIsBuiltIn, !c.read);
+    EXPECT_EQ(Cfg.DefaultIsBuiltIn, !c.read);
     for (const fake::Call& call : fake::Platform().calls) {
       if (call.op == fake::Op::kOpen) {
         EXPECT_EQ(call.name, c.cfg_name) << "only CfgName is opened";
@@ -347,14 +348,14 @@ TEST(CfgReaderTest, LockedFileGivesTheOpenMessageAndTheFallback) {
   fake::Platform().inject = [](const fake::Call& call) {
     return call.op == fake::Op::kOpen ? 32 : 0;
   };
-  WriteStdout = false;  // the messages do not depend on the flag
+  Cfg.WriteStdout = false;  // the messages do not depend on the flag
   bool read = true;
   ASSERT_EQ(cfgtest::RunReadCfg(&read), -1);
   EXPECT_FALSE(read);
   EXPECT_EQ(fake::Platform().stdout_bytes,
             std::string("QUIB Error: can not open ") + kVeskCfg + " or " + kBesideCfg + "\r\n");
-  EXPECT_EQ(DefaultFrom, FallbackFrom);
-  EXPECT_TRUE(DefaultIsBuiltIn);
+  EXPECT_EQ(Cfg.DefaultFrom, FallbackFrom);
+  EXPECT_TRUE(Cfg.DefaultIsBuiltIn);
   EXPECT_EQ(TakeError(), 0) << "the failed open's error was taken";
   EXPECT_TRUE(fake::Platform().screen.empty());
 }
@@ -376,10 +377,10 @@ TEST(CfgReaderTest, NamesItsStepForTheErrorReport) {
                         Case{"\"m\"::\"f\"\r\nDEFAULT \"a\"", "split quotes"},
                         Case{"\"\r\nDEFAULT \"a\"", "split quotes"}}) {
     cfgtest::Fresh();
-    LastProcess = "start";
+    Crash.LastProcess = "start";
     if (c.text != nullptr) fake::File(kVeskCfg) = c.text;
     ASSERT_EQ(cfgtest::RunReadCfg(), -1);
-    EXPECT_TRUE(LastProcess.Equals(c.step)) << LastProcess.Text();
+    EXPECT_TRUE(Crash.LastProcess.Equals(c.step)) << Crash.LastProcess.Text();
   }
 }
 
@@ -411,7 +412,7 @@ TEST(CfgReaderTest, FailuresWhileReadingAreFatal) {
       return call.op == op && call.name == kVeskCfg ? error : 0;
     };
     EXPECT_EQ(cfgtest::RunReadCfg(), c.status);
-    EXPECT_TRUE(LastProcess.Equals(c.step)) << LastProcess.Text();
+    EXPECT_TRUE(Crash.LastProcess.Equals(c.step)) << Crash.LastProcess.Text();
   }
 }
 

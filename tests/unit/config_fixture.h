@@ -43,32 +43,18 @@ inline std::string Box(const char* text) {
 
 // D default, H pad header, O/V the flags, R match>from per rule, P pattern.
 inline std::string Describe() {
-  std::string s = "D" + Box(DefaultFrom) + " H" + Box(PadHeader) + " O" +
-                  (WriteStdout ? "1" : "0") + " V" + (WriteVidio ? "1" : "0");
-  for (int i = 1; i <= RuleCount; ++i) s += " R" + Box(RuleMatch[i]) + ">" + Box(RuleFrom[i]);
-  for (int i = 1; i <= PatternCount; ++i) s += " P" + Box(Patterns[i]);
+  std::string s = "D" + Box(Cfg.DefaultFrom) + " H" + Box(Cfg.PadHeader) + " O" +
+                  (Cfg.WriteStdout ? "1" : "0") + " V" + (Cfg.WriteVidio ? "1" : "0");
+  for (int i = 1; i <= Cfg.RuleCount; ++i)
+    s += " R" + Box(Cfg.RuleMatch[i]) + ">" + Box(Cfg.RuleFrom[i]);
+  for (int i = 1; i <= Cfg.PatternCount; ++i) s += " P" + Box(Cfg.Patterns[i]);
   return s;
 }
 
 // Releases the owned texts the way the driver does at the end of a run, so
 // that what is still in use afterwards is lost memory.
 inline void ReleaseLikeTheDriver() {
-  auto release = [](char*& text) {
-    OwnedRelease(text);
-    text = nullptr;
-  };
-  for (int i = 1; i <= RuleCount; ++i) {
-    release(RuleMatch[i]);
-    release(RuleFrom[i]);
-  }
-  for (int i = 1; i <= PatternCount; ++i) release(Patterns[i]);
-  if (DefaultIsBuiltIn)
-    DefaultFrom = nullptr;
-  else
-    release(DefaultFrom);
-  release(PadHeader);
-  RuleCount = 0;
-  PatternCount = 0;
+  ReleaseCfg();
 }
 
 }  // namespace cfgtest

@@ -8,10 +8,10 @@
 #include <string>
 
 #include "config/cfg_state.h"
-#include "driver/program.h"
 #include "platform/platform.h"
-#include "report/crash_globals.h"
 #include "report/formatters.h"
+#include "shared/crash_globals.h"
+#include "shared/run_state.h"
 #include "tests/fake/program_state.h"
 
 namespace {
@@ -52,9 +52,9 @@ class CrashReportTest : public ::testing::Test {
     return fake::Run([&] {
       ExitHandlerSlot = [] { ++previous_handler_runs; };
       InstallCrashHandler();
-      ProgramId = ProgramIdentification();
-      LastProcess = "process file";
-      Details = kNewsPacket;
+      Crash.ProgramId = ProgramIdentification();
+      Crash.LastProcess = "process file";
+      Crash.Details = kNewsPacket;
       end();
     });
   }
@@ -88,11 +88,11 @@ class CrashReportTest : public ::testing::Test {
 };
 
 TEST_F(CrashReportTest, FatalEndAnnouncesItselfAndWritesTheSevenLineReport) {
-  WriteStdout = false;  // the handler writes whatever the output flags say
+  Cfg.WriteStdout = false;  // the handler writes whatever the output flags say
   EXPECT_EQ(RunEndingWith(FailWithFileNotFound), 2);
   EXPECT_EQ(Stdout(), kOops + kWriting + "done.\r\n" + "Runtime error 002 at 0012:012F.\r\n");
   EXPECT_EQ(fake::File(kReport), ExpectedReport("2"));
-  EXPECT_STREQ(ReportFileName.Text(), kReport);
+  EXPECT_STREQ(Report.ReportFileName.Text(), kReport);
   EXPECT_EQ(previous_handler_runs, 1);
 }
 
@@ -139,7 +139,7 @@ TEST_F(CrashReportTest, ReportTextsAtOtherTimesAndPlaces) {
 TEST_F(CrashReportTest, CutTextsShowAsTheyWereCut) {
   std::string long_packet = "C:\\" + std::string(70, 'D') + "\\NEWS.MSG";
   EXPECT_EQ(RunEndingWith([&] {
-              Details = long_packet.c_str();
+              Crash.Details = long_packet.c_str();
               FailWithFileNotFound();
             }),
             2);
@@ -153,7 +153,7 @@ TEST_F(CrashReportTest, ReportNameIsCutTo120Characters) {
   fake::Platform().program_path = program;
   EXPECT_EQ(RunEndingWith(FailWithFileNotFound), 2);
   std::string name = program.substr(0, 120);
-  EXPECT_EQ(std::string(ReportFileName.Text()), name);
+  EXPECT_EQ(std::string(Report.ReportFileName.Text()), name);
   EXPECT_EQ(Stdout(), "Oops, a fatal error has occurred running " + program + "\r\n" +
                           "Could not write Error Infomation to " + name + "!\r\n" +
                           "Runtime error 002 at 0012:012F.\r\n");

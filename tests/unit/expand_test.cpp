@@ -1,6 +1,7 @@
 // Template expansion: what each placeholder becomes, how often the generator
 // is drawn, and the 1024-character limit.
 #include "driver/expand.h"
+#include "shared/pattern_syntax.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ constexpr uint32_t kSeed = 0x9E3779B9u;
 
 std::string Expand(const std::string& from_template) {
   ExpandTemplate(from_template.c_str());
-  return ExpansionBuffer;
+  return Driver.ExpansionBuffer;
 }
 
 class ExpandTest : public ::testing::Test {
@@ -44,7 +45,7 @@ TEST_F(ExpandTest, GeneratorDrawsFromTheHighBitsOfTheProduct) {
   const uint32_t picks[] = {0, 31, 861, 202};
   for (int i = 0; i < 4; ++i) {
     EXPECT_EQ(RandomDraw(1000), picks[i]);
-    EXPECT_EQ(RandomState, states[i]);
+    EXPECT_EQ(Driver.RandomState, states[i]);
   }
   SeedRandom(0xFFFFFFFFu);
   EXPECT_EQ(RandomDraw(7), 6u);
@@ -73,7 +74,7 @@ TEST_P(ExpandFixedTest, ExpandsAndDrawsOncePerPlaceholder) {
   rewrite_test::SetPatterns(c.patterns);
   SeedRandom(kSeed);
   EXPECT_EQ(Expand(c.from_template), c.expansion);
-  EXPECT_EQ(RandomState, Advanced(kSeed, c.draws));
+  EXPECT_EQ(Driver.RandomState, Advanced(kSeed, c.draws));
 }
 
 const std::string kA1019(1019, 'a');
@@ -116,7 +117,7 @@ TEST_F(ExpandTest, EachOccurrenceDrawsIndependentlyInTemplateOrder) {
     std::set<std::string> seen;
     for (uint32_t seed = 0; seed < 300; ++seed) {
       SeedRandom(seed * 0x01000193u);
-      uint32_t state = RandomState;
+      uint32_t state = Driver.RandomState;
       std::string expected;
       for (const char* t = c.from_template; *t != '\0'; ++t) {
         if (*t != c.pattern[0]) {
@@ -127,7 +128,7 @@ TEST_F(ExpandTest, EachOccurrenceDrawsIndependentlyInTemplateOrder) {
         expected += c.alternatives[Pick(state, 3)];
       }
       ASSERT_EQ(Expand(c.from_template), expected) << c.pattern << " seed " << seed;
-      EXPECT_EQ(RandomState, state);
+      EXPECT_EQ(Driver.RandomState, state);
       seen.insert(expected);
     }
     EXPECT_EQ(seen.size(), c.outcomes) << c.pattern;
@@ -137,7 +138,7 @@ TEST_F(ExpandTest, EachOccurrenceDrawsIndependentlyInTemplateOrder) {
 TEST_F(ExpandTest, EachCallReplacesTheWholeBuffer) {
   Expand(std::string(1100, 'z'));
   EXPECT_EQ(Expand("ab"), "ab");
-  EXPECT_EQ(ExpansionBuffer[2], '\0');
+  EXPECT_EQ(Driver.ExpansionBuffer[2], '\0');
 }
 
 TEST_F(ExpandTest, SeparatorsCountAndPlaceAfterThem) {

@@ -15,7 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "driver/program.h"
+#include "platform/platform.h"
+#include "shared/run_state.h"
 #include "tests/fake/program_state.h"
 
 namespace {

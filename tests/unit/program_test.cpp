@@ -1,5 +1,7 @@
 // The driver: base-directory choice, packet order, exit codes.
-#include "driver/program.h"
+#include "platform/platform.h"
+#include "shared/path_helpers.h"
+#include "shared/run_state.h"
 
 #include <gtest/gtest.h>
 

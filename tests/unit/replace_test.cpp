@@ -7,9 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "driver/driver_state.h"
 #include "driver/status.h"
 #include "driver/walker.h"
-#include "report/crash_globals.h"
+#include "shared/crash_globals.h"
+#include "shared/run_state.h"
 #include "tests/fake/program_state.h"
 #include "tests/unit/rewrite_config.h"
 
@@ -40,11 +42,11 @@ std::string Image(const std::string& message) {
 
 void Fill(const std::string& message) {
   std::string image = Image(message);
-  for (size_t i = 0; i < kHeaderBufferSize; ++i) HeaderBuffer[i] = image[i];
+  for (size_t i = 0; i < kHeaderBufferSize; ++i) ThisRun.HeaderBuffer[i] = image[i];
 }
 
 std::string Buffer() {
-  return std::string(HeaderBuffer, kHeaderBufferSize);
+  return std::string(ThisRun.HeaderBuffer, kHeaderBufferSize);
 }
 
 // Every byte of HeaderBuffer against the image of `expected`; a mismatch is
@@ -93,7 +95,7 @@ TEST_P(ReplaceTest, RewritesInPlaceAndReports) {
   ASSERT_EQ(expected.size(), c.message.size()) << "a case must keep the length";
   EXPECT_TRUE(BufferHolds(expected));
   EXPECT_EQ(fake::Platform().stdout_bytes, c.out);
-  EXPECT_TRUE(LastProcess.Equals("doreplace"));
+  EXPECT_TRUE(Crash.LastProcess.Equals("doreplace"));
 }
 
 const Config kDefaultOnly{.default_from = "abc@x.org"};
@@ -287,9 +289,9 @@ TEST(ReplaceScreenTest, RefusalKeepsTheRowStatusLineAdvancesIt) {
   ScreenStartUp();
   rewrite_test::Load(kNewsRule);
   ASSERT_EQ(Replace("Newsgroups: alt.test\nFrom: a@x\nX: y\n\n"), -1);
-  EXPECT_EQ(ScreenRow, 2);
+  EXPECT_EQ(Driver.ScreenRow, 2);
   ASSERT_EQ(Replace("Newsgroups: alt.test\nFrom: old@x.org\nX: y\n\n"), -1);
-  EXPECT_EQ(ScreenRow, 3);
+  EXPECT_EQ(Driver.ScreenRow, 3);
   std::string value = "one@x.org" + std::string(41, ' ');
   EXPECT_EQ(fake::Platform().screen, (std::vector<fake::ScreenText>{
                                          {1, 2, "** Not enough FROM space for \"one@x.org\"!!", 2},
@@ -297,12 +299,12 @@ TEST(ReplaceScreenTest, RefusalKeepsTheRowStatusLineAdvancesIt) {
                                          {26, 2, " -=> ", 5},
                                          {31, 2, value, 3}}));
 
-  WriteStdout = false;
-  WriteVidio = false;
+  Cfg.WriteStdout = false;
+  Cfg.WriteVidio = false;
   size_t shown = fake::Platform().stdout_bytes.size();
   ASSERT_EQ(Replace("Newsgroups: alt.test\nFrom: old@x.org\nX: y\n\n"), -1);
   EXPECT_TRUE(BufferHolds("Newsgroups: alt.test\nFrom: one@x.org\nX: y\n\n"));
-  EXPECT_EQ(ScreenRow, 4);
+  EXPECT_EQ(Driver.ScreenRow, 4);
   EXPECT_EQ(fake::Platform().stdout_bytes.size(), shown);
   EXPECT_EQ(fake::Platform().screen.size(), 4u);
 }
@@ -314,7 +316,7 @@ TEST(ReplaceFailureTest, FailedStatusOutputEndsTheRunAsDoreplace) {
     return call.op == fake::Op::kStdOut ? 29 : 0;
   };
   EXPECT_EQ(Replace("Newsgroups: alt.test\nFrom: old@x.org\nX: y\n\n"), 101);
-  EXPECT_TRUE(LastProcess.Equals("doreplace"));
+  EXPECT_TRUE(Crash.LastProcess.Equals("doreplace"));
 }
 
 // Through the walker: the replacements land in the packet file, each message

@@ -29,22 +29,22 @@ struct Config {
 };
 
 inline void SetPatterns(const std::vector<const char*>& patterns) {
-  PatternCount = 0;
-  for (const char* pattern : patterns) Patterns[++PatternCount] = Owned(pattern);
+  Cfg.PatternCount = 0;
+  for (const char* pattern : patterns) Cfg.Patterns[++Cfg.PatternCount] = Owned(pattern);
 }
 
 inline void Load(const Config& config) {
-  RuleCount = 0;
+  Cfg.RuleCount = 0;
   for (const auto& [match, from] : config.rules) {
-    ++RuleCount;
-    RuleMatch[RuleCount] = Owned(match);
-    RuleFrom[RuleCount] = Owned(from);
+    ++Cfg.RuleCount;
+    Cfg.RuleMatch[Cfg.RuleCount] = Owned(match);
+    Cfg.RuleFrom[Cfg.RuleCount] = Owned(from);
   }
-  DefaultFrom = Owned(config.default_from);
+  Cfg.DefaultFrom = Owned(config.default_from);
   SetPatterns(config.patterns);
-  PadHeader = Owned(config.pad_header);
-  WriteStdout = config.write_stdout;
-  WriteVidio = config.write_vidio;
+  Cfg.PadHeader = Owned(config.pad_header);
+  Cfg.WriteStdout = config.write_stdout;
+  Cfg.WriteVidio = config.write_vidio;
 }
 
 }  // namespace rewrite_test

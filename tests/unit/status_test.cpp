@@ -1,6 +1,7 @@
 // The status display: bytes on standard output, texts at screen positions,
 // the flags that guard each piece, and the row the next status line takes.
 #include "driver/status.h"
+#include "driver/driver_state.h"
 
 #include <gtest/gtest.h>
 
@@ -49,14 +50,14 @@ TEST_F(StatusTest, StatusLineShowsTheValueWholeAndItsLast50OnScreen) {
        {Case{0, std::string(50, ' ')}, Case{10, Value(10) + std::string(40, ' ')},
         Case{50, Value(50)}, Case{60, Value(60).substr(10)}, Case{300, v300.substr(205, 50)}}) {
     fake::ResetAll(fake::Flavour::kOs2);
-    ScreenRow = 7;
+    Driver.ScreenRow = 7;
     std::string value = Value(c.length);
     ShowStatusLine(kLabel, value.c_str());
     EXPECT_EQ(Out(), std::string(kLabel) + " -=> " + value + "\r\n") << c.length;
     EXPECT_EQ(Screen(), (std::vector<ScreenText>{
                             {1, 7, kLabel, 2}, {26, 7, " -=> ", 5}, {31, 7, c.screen_value, 3}}))
         << c.length;
-    EXPECT_EQ(ScreenRow, 7);
+    EXPECT_EQ(Driver.ScreenRow, 7);
   }
 }
 
@@ -81,7 +82,7 @@ TEST_F(StatusTest, LabelBytesAreNotFiltered) {
 }
 
 TEST_F(StatusTest, RefusalOnBothChannelsCutTo255OnScreen) {
-  ScreenRow = 5;
+  Driver.ScreenRow = 5;
   ShowRefusal("Ann <ann@example.org>");
   EXPECT_EQ(Out(), "** Not enough FROM space for \"Ann <ann@example.org>\"!!\r\n");
   EXPECT_EQ(Screen(), (std::vector<ScreenText>{
@@ -94,7 +95,7 @@ TEST_F(StatusTest, RefusalOnBothChannelsCutTo255OnScreen) {
   std::string shown = "** Not enough FROM space for \"" + long_value;
   ASSERT_EQ(Screen().size(), 1u);
   EXPECT_EQ(Screen()[0].text, shown.substr(0, 255));
-  EXPECT_EQ(ScreenRow, 2);
+  EXPECT_EQ(Driver.ScreenRow, 2);
 }
 
 TEST_F(StatusTest, EachChannelFollowsItsOwnFlag) {
@@ -107,8 +108,8 @@ TEST_F(StatusTest, EachChannelFollowsItsOwnFlag) {
   for (const Case& c : {Case{false, false, 0, 0}, Case{true, false, 25 + 5 + 1 + 2 + 36, 0},
                         Case{false, true, 0, 4}}) {
     fake::ResetAll(fake::Flavour::kOs2);
-    WriteStdout = c.write_stdout;
-    WriteVidio = c.write_vidio;
+    Cfg.WriteStdout = c.write_stdout;
+    Cfg.WriteVidio = c.write_vidio;
     ShowStatusLine(kLabel, "v");
     ShowRefusal("e");
     EXPECT_EQ(Out().size(), c.stdout_size) << c.write_stdout << c.write_vidio;
@@ -131,7 +132,7 @@ std::vector<int> Rows(fake::Flavour flavour, uint16_t rows, int lines) {
   ScreenStartUp();
   std::vector<int> taken;
   for (int i = 0; i < lines; ++i) {
-    taken.push_back(ScreenRow);
+    taken.push_back(Driver.ScreenRow);
     AdvanceScreenRow();
   }
   return taken;

@@ -6,7 +6,8 @@
 
 #include "config/dump.h"
 #include "config/switch.h"
-#include "driver/program.h"
+#include "platform/platform.h"
+#include "shared/run_state.h"
 #include "tests/unit/config_fixture.h"
 
 namespace {

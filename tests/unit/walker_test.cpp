@@ -1,13 +1,14 @@
 // The packet walker over in-memory packets: which transfers it makes, where
 // it stops, and that a packet keeps every byte and its size.
 #include "driver/walker.h"
+#include "shared/run_state.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "report/crash_globals.h"
+#include "shared/crash_globals.h"
 #include "tests/fake/program_state.h"
 
 namespace {
@@ -157,8 +158,8 @@ TEST_F(WalkerFailureTest, FailedLengthReadSeekPositionOrCloseIsFatal) {
 TEST_F(WalkerFailureTest, NamesThePacketAndTheStepForTheErrorReport) {
   FailNth(fake::Op::kRead, 3, 30);  // the second length field
   EXPECT_EQ(Walk(), 30);
-  EXPECT_TRUE(Details.Equals(kPacket));
-  EXPECT_TRUE(LastProcess.Equals("process after rep"));
+  EXPECT_TRUE(Crash.Details.Equals(kPacket));
+  EXPECT_TRUE(Crash.LastProcess.Equals("process after rep"));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "config/path_helpers.h"
+#include "shared/path_helpers.h"
 
 #include "platform/platform.h"
 
@@ -11,6 +11,12 @@ constexpr uint8_t kExtensionLength = 3;
 
 bool FileExists(const String255& path) {
   return DirectorySearchFinds(RemoveBackslash(path));
+}
+
+String255 AddBackslash(const String255& path) {
+  String255 result = path;
+  if (result.Last() != '\\') result.Append('\\');
+  return result;
 }
 
 String255 RemoveBackslash(const String255& path) {

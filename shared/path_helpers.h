@@ -8,6 +8,9 @@
 // counts when anything matches it.
 bool FileExists(const String255& path);
 
+// `path` with one backslash appended unless it already ends with one.
+String255 AddBackslash(const String255& path);
+
 // The path without its last character when that is a backslash.
 String255 RemoveBackslash(const String255& path);
 

@@ -1,0 +1,15 @@
+#include "driver/program_state.h"
+
+#include "config/cfg_state.h"
+#include "driver/driver_state.h"
+#include "report/crash_report.h"
+#include "shared/crash_globals.h"
+#include "shared/run_state.h"
+
+void ResetProgramState() {
+  ReleaseCfg();
+  ThisRun = RunState{};
+  Crash = CrashGlobals{};
+  Report = ReportState{};
+  Driver = DriverState{};
+}

@@ -1,0 +1,3 @@
+#include "shared/crash_globals.h"
+
+constinit CrashGlobals Crash;

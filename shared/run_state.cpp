@@ -1,0 +1,9 @@
+#include "shared/run_state.h"
+
+#include "platform/platform.h"
+
+constinit RunState ThisRun;
+
+String255 BaseDirectory() {
+  return EnvValue(ThisRun.HomeVar.Text());
+}
