@@ -1,7 +1,7 @@
-#include "driver/program_state.h"
-
+// The start of every module's state, for a program run more than once.
 #include "config/cfg_state.h"
 #include "driver/driver_state.h"
+#include "platform/platform.h"
 #include "report/crash_report.h"
 #include "shared/crash_globals.h"
 #include "shared/run_state.h"

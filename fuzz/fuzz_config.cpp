@@ -17,7 +17,7 @@
 
 #include "config/cfg_reader.h"
 #include "config/cfg_state.h"
-#include "tests/fake/program_state.h"
+#include "platform/fake/fake_platform.h"
 
 namespace {
 

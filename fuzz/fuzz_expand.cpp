@@ -18,7 +18,7 @@
 #include "config/cfg_state.h"
 #include "driver/expand.h"
 #include "driver/random.h"
-#include "tests/fake/program_state.h"
+#include "platform/fake/fake_platform.h"
 
 namespace {
 

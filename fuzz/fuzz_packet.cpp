@@ -29,7 +29,7 @@
 #include "fuzz/fuzz_packet_invariants.h"
 #include "platform/platform.h"
 #include "shared/run_state.h"
-#include "tests/fake/program_state.h"
+#include "platform/fake/fake_platform.h"
 
 namespace {
 

@@ -24,6 +24,12 @@
 // one straight run from start to exit; never returns.
 [[noreturn]] void ProgramMain();
 
+// Puts the state of every module of the logic back to its start, as it is
+// before ProgramMain, giving back the configuration's owned texts first: for
+// an environment that runs the program more than once in one process (the
+// in-memory platform).
+void ResetProgramState();
+
 // ---- Termination -----------------------------------------------------------
 
 // An exit handler. The slot holds at most one; a handler that wants the chain

@@ -7,7 +7,7 @@
 #include "config/cfg_reader.h"
 #include "driver/walker.h"
 #include "shared/run_state.h"
-#include "tests/fake/program_state.h"
+#include "platform/fake/fake_platform.h"
 
 namespace bench {
 namespace {

@@ -12,7 +12,7 @@
 #include "report/formatters.h"
 #include "shared/crash_globals.h"
 #include "shared/run_state.h"
-#include "tests/fake/program_state.h"
+#include "platform/fake/fake_platform.h"
 
 namespace {
 

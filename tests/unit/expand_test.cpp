@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "driver/random.h"
-#include "tests/fake/program_state.h"
+#include "platform/fake/fake_platform.h"
 #include "tests/unit/rewrite_config.h"
 
 namespace {

@@ -17,7 +17,7 @@
 
 #include "platform/platform.h"
 #include "shared/run_state.h"
-#include "tests/fake/program_state.h"
+#include "platform/fake/fake_platform.h"
 
 namespace {
 

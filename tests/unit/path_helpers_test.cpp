@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "tests/fake/program_state.h"
+#include "platform/fake/fake_platform.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/common/environment.h"
 #include "platform/common/fatal_line.h"
 #include "platform/platform.h"
-#include "tests/fake/program_state.h"
+#include "platform/fake/fake_platform.h"
 
 namespace {
 

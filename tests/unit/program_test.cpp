@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fake/program_state.h"
+#include "platform/fake/fake_platform.h"
 
 namespace {
 

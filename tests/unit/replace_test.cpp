@@ -12,7 +12,7 @@
 #include "driver/walker.h"
 #include "shared/crash_globals.h"
 #include "shared/run_state.h"
-#include "tests/fake/program_state.h"
+#include "platform/fake/fake_platform.h"
 #include "tests/unit/rewrite_config.h"
 
 namespace {

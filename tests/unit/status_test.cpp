@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "config/cfg_state.h"
-#include "tests/fake/program_state.h"
+#include "platform/fake/fake_platform.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "tests/fake/program_state.h"
+#include "platform/fake/fake_platform.h"
 
 namespace {
 

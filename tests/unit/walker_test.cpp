@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "shared/crash_globals.h"
-#include "tests/fake/program_state.h"
+#include "platform/fake/fake_platform.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "tests/fake/fake_platform.h"
+#include "platform/fake/fake_platform.h"
 
 #include <setjmp.h>
 
@@ -109,6 +109,11 @@ void Reset(Flavour flavour) {
   state.flavour = flavour;
   handles.clear();
   ResetSharedPlatformState();
+}
+
+void ResetAll(Flavour flavour) {
+  ResetProgramState();
+  Reset(flavour);
 }
 
 int Run(const std::function<void()>& body) {

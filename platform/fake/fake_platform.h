@@ -73,9 +73,13 @@ struct State {
 // The platform's state; Reset() gives a fresh one and puts the shared
 // platform code back to its start. Memory that a program which ended still
 // held is given back then, as at a process's end, so nothing may point to it
-// any more (ResetAll clears the logic's globals first).
+// any more (ResetAll puts the logic's state back first).
 State& Platform();
 void Reset(Flavour flavour = Flavour::kDos);
+
+// Puts the logic's state and then the platform back to the start of a run,
+// so that one process can run the program many times.
+void ResetAll(Flavour flavour = Flavour::kDos);
 
 // Runs `body` as the program: returns the process exit status after the
 // program ended through Halt or a fatal error (or -1 if `body` returned).
