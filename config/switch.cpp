@@ -1,15 +1,7 @@
 #include "config/switch.h"
 
+#include "platform/ascii.h"
 #include "platform/platform.h"
-
-namespace {
-
-// Plain ASCII: only 'a' to 'z' change.
-char AsciiUpper(char ch) {
-  return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 32) : ch;
-}
-
-}  // namespace
 
 String255 GetSwitch(char letter) {
   String255 value;

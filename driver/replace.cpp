@@ -14,7 +14,6 @@ constexpr char kFromName[] = "From: ";
 constexpr uint32_t kFromNameLength = sizeof kFromName - 1;
 constexpr char kLineFeed[] = "\n";
 constexpr char kDefaultLabel[] = "* Default * ";
-constexpr uint32_t kLabelWidth = 25;
 
 // The text never runs past this index while a message is worked on.
 constexpr uint32_t kTextLimit = kHeaderBufferSize - 1;
@@ -27,7 +26,7 @@ uint32_t HeaderPos(const char* text, const char* pattern) {
   return PosCIWithin(text, ThisRun.HeaderBuffer + kHeaderBufferSize, pattern);
 }
 
-// The 25-character label of a rule: the start of the header line that holds
+// The label of a rule: the start of the header line that holds
 // its match text, cut at the line's end, filled up with blanks.
 void RuleLabel(const char* match, char label[kLabelWidth]) {
   uint32_t p = HeaderPos(ThisRun.HeaderBuffer, match) - 1;

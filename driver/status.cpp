@@ -6,7 +6,6 @@
 
 namespace {
 
-constexpr uint8_t kLabelWidth = 25;
 constexpr uint8_t kValueWidth = 50;
 constexpr uint16_t kLabelColumn = 1;
 constexpr uint16_t kArrowColumn = 26;

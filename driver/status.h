@@ -8,7 +8,11 @@
 
 void ShowBanner(const ShortString<50>& id);
 
-// `label` holds exactly 25 characters (not terminated); `value` is
+// A status line's label: the start of a header line, or the default's mark,
+// filled up with blanks.
+constexpr uint8_t kLabelWidth = 25;
+
+// `label` holds exactly kLabelWidth characters (not terminated); `value` is
 // zero-terminated.
 void ShowStatusLine(const char* label, const char* value);
 void ShowRefusal(const char* expansion);

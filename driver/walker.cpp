@@ -18,15 +18,8 @@ int32_t LengthField(const uint8_t field[4]) {
   return static_cast<int32_t>(value);
 }
 
-// Runs once per message, so it clears a machine word at a time rather than
-// byte by byte.
 void ClearHeaderBuffer() {
-  using Word = uintptr_t;
-  typedef Word UnalignedWord __attribute__((may_alias, aligned(1)));
-  uint32_t i = 0;
-  for (; i + sizeof(Word) <= kHeaderBufferSize; i += sizeof(Word))
-    *reinterpret_cast<UnalignedWord*>(ThisRun.HeaderBuffer + i) = 0;
-  for (; i < kHeaderBufferSize; ++i) ThisRun.HeaderBuffer[i] = '\0';
+  for (char& ch : ThisRun.HeaderBuffer) ch = '\0';
 }
 
 }  // namespace

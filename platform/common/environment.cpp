@@ -1,12 +1,10 @@
 #include "platform/common/environment.h"
 
+#include "platform/ascii.h"
+
 namespace {
 
 constexpr size_t kLongestDosName = 31;
-
-char AsciiUpper(char ch) {
-  return (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
-}
 
 }  // namespace
 

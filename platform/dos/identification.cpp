@@ -1,5 +1,6 @@
+#include "platform/build_items.h"
 #include "platform/platform.h"
 
 const char* ProgramIdentification() {
-  return "Vesk! Quib! [DOS] 1.5";
+  return kDosIdentification;
 }

@@ -1,15 +1,12 @@
 // The DOS build shows nothing at fixed screen positions: the status display
 // goes to standard output only, and the screen counts 25 rows.
+#include "platform/build_items.h"
 #include "platform/platform.h"
-
-namespace {
-constexpr uint16_t kScreenRows = 25;
-}
 
 void ScreenStartUp() {}
 
 void ScreenWrite(uint16_t, uint16_t, const String255&, uint8_t) {}
 
 uint16_t ScreenRows() {
-  return kScreenRows;
+  return kDosScreenRows;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/build_items.h"
 #include "platform/common/command_line.h"
 #include "platform/common/environment.h"
 #include "platform/common/fatal_line.h"
@@ -143,7 +144,7 @@ using fake::state;
 // ---- platform.h: operations each build supplies itself ----------------------
 
 const char* ProgramIdentification() {
-  return state.flavour == fake::Flavour::kDos ? "Vesk! Quib! [DOS] 1.5" : "Vesk! Quib! [OS2] 1.5";
+  return state.flavour == fake::Flavour::kDos ? kDosIdentification : kOs2Identification;
 }
 
 String255 EnvValue(const char* name) {
@@ -208,7 +209,7 @@ void ScreenWrite(uint16_t column, uint16_t row, const String255& text, uint8_t a
 }
 
 uint16_t ScreenRows() {
-  return state.flavour == fake::Flavour::kDos ? 25 : rows_at_start_up;
+  return state.flavour == fake::Flavour::kDos ? kDosScreenRows : rows_at_start_up;
 }
 
 // ---- raw.h: the primitives under the shared platform code --------------------

@@ -6,14 +6,11 @@
 
 #include <string>
 
+#include "platform/ascii.h"
 #include "platform/platform.h"
 #include "platform/posix/path_mapping.h"
 
 namespace {
-
-char AsciiLower(char ch) {
-  return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch;
-}
 
 // '*' matches any run of characters, '?' any one; letters in any ASCII case.
 bool WildMatch(const char* pattern, const char* name) {
@@ -21,7 +18,7 @@ bool WildMatch(const char* pattern, const char* name) {
   if (*pattern == '*')
     return WildMatch(pattern + 1, name) || (*name != '\0' && WildMatch(pattern, name + 1));
   if (*name == '\0') return false;
-  if (*pattern != '?' && AsciiLower(*pattern) != AsciiLower(*name)) return false;
+  if (*pattern != '?' && AsciiUpper(*pattern) != AsciiUpper(*name)) return false;
   return WildMatch(pattern + 1, name + 1);
 }
 

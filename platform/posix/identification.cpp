@@ -1,7 +1,8 @@
 // The program identification text of each flavour.
+#include "platform/build_items.h"
 #include "platform/platform.h"
 #include "platform/posix/flavour.h"
 
 const char* ProgramIdentification() {
-  return kOs2Flavour ? "Vesk! Quib! [OS2] 1.5" : "Vesk! Quib! [DOS] 1.5";
+  return kOs2Flavour ? kOs2Identification : kDosIdentification;
 }

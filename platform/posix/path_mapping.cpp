@@ -4,13 +4,10 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "platform/ascii.h"
 #include "platform/posix/flavour.h"
 
 namespace {
-
-char AsciiLower(char ch) {
-  return (ch >= 'A' && ch <= 'Z') ? static_cast<char>(ch + 32) : ch;
-}
 
 bool Exists(const std::string& path) {
   struct stat info;
@@ -35,7 +32,7 @@ std::string FindEntryIgnoringCase(const std::string& directory, const std::strin
 
 bool EqualIgnoringCase(const char* a, const char* b) {
   for (; *a != '\0' && *b != '\0'; ++a, ++b)
-    if (AsciiLower(*a) != AsciiLower(*b)) return false;
+    if (AsciiUpper(*a) != AsciiUpper(*b)) return false;
   return *a == *b;
 }
 

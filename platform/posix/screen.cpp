@@ -9,13 +9,12 @@
 
 #include <string>
 
+#include "platform/build_items.h"
 #include "platform/platform.h"
 #include "platform/posix/flavour.h"
 #include "platform/posix/screen_text.h"
 
 namespace {
-
-constexpr uint16_t kDosScreenRows = 25;
 
 // The size the writer assumes when the terminal does not tell its own.
 constexpr uint16_t kUnknownColumns = 80;
