@@ -13,6 +13,7 @@
 #include <string>
 
 #include "bench/message_maker.h"
+#include "platform/fake/packet_bytes.h"
 
 namespace {
 
@@ -68,10 +69,8 @@ int main(int argc, char** argv) {
   while (messages_wanted != 0 ? messages < messages_wanted : total < bytes_wanted) {
     std::string message = Message(random, mail);
     uint32_t length = static_cast<uint32_t>(message.size());
-    unsigned char field[4] = {
-        static_cast<unsigned char>(length >> 24), static_cast<unsigned char>(length >> 16),
-        static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(length)};
-    if (std::fwrite(field, 1, 4, out) != 4 ||
+    std::string field = fake::LengthField(length);
+    if (std::fwrite(field.data(), 1, 4, out) != 4 ||
         std::fwrite(message.data(), 1, message.size(), out) != message.size()) {
       std::perror(output);
       return 1;

@@ -77,7 +77,7 @@ void HandleLine(const char* line) {
     AddPattern(p);
   } else if (BeginsWith(p, "WRITESTDOUT")) {
     SetFlag(Cfg.WriteStdout, p);
-  } else if (BeginsWith(p, "WRITEVIDIO")) {
+  } else if (BeginsWith(p, "WRITEVIDIO")) {  // the keyword as users write it: keep it
     SetFlag(Cfg.WriteVidio, p);
   } else if (BeginsWith(p, "PAD-HEADER")) {
     char* value = QuotedValue(p, kQuote, kQuote);
@@ -112,6 +112,7 @@ bool ReadCfg() {
   Cfg.CfgName = in_base;
   if (!FileExists(Cfg.CfgName)) {
     Cfg.CfgName = beside_program;
+    // The message as users know it, "file" for "find" included: keep it.
     if (!FileExists(Cfg.CfgName)) WriteLine("ERROR: Can not file quib.cfg.");
   }
 

@@ -1,6 +1,7 @@
 #include "config/text_match.h"
 
 #include "platform/platform.h"
+#include "shared/machine_word.h"
 
 namespace {
 
@@ -81,8 +82,6 @@ uint32_t KeyIndex(const char* pattern) {
 
 // The search reads the buffer a machine word at a time while it finds
 // neither the terminator nor the key character.
-using Word = uintptr_t;
-typedef Word UnalignedWord __attribute__((may_alias, aligned(1)));
 constexpr Word kLowBits = ~Word{0} / 0xFF;  // 0x01 in every byte
 constexpr Word kHighBits = kLowBits << 7;   // 0x80 in every byte
 

@@ -41,6 +41,7 @@ void ProgramMain() {
   } else if (!EnvValue("HOME").Empty()) {
     ThisRun.HomeVar = "HOME";
   } else {
+    // The line as users know it: keep its words.
     checked::StdWrite("ERROR: no LOGDIR or HOME environmental variable set.");
     checked::StdLineEnd();
     Halt(12);

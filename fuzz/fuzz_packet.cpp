@@ -27,9 +27,10 @@
 #include "config/cfg_state.h"
 #include "driver/expand.h"
 #include "fuzz/fuzz_packet_invariants.h"
+#include "platform/fake/fake_platform.h"
+#include "platform/fake/packet_bytes.h"
 #include "platform/platform.h"
 #include "shared/run_state.h"
-#include "platform/fake/fake_platform.h"
 
 namespace {
 
@@ -40,12 +41,6 @@ constexpr char kMessageSeparator = '\x1e';
 // At most this many messages are filled up to a long length, so that one
 // input stays a packet of a few hundred kilobytes at most.
 constexpr int kFilledMessages = 6;
-
-std::string LengthField(uint32_t length) {
-  std::string field(4, '\0');
-  for (int i = 0; i < 4; ++i) field[i] = static_cast<char>(length >> (24 - 8 * i));
-  return field;
-}
 
 // Filler lines: a header without an empty line runs into them.
 void FillUp(std::string& message, size_t size) {
@@ -61,7 +56,7 @@ std::string StructuredPacket(const std::string& rest, unsigned fill_mode) {
     size_t end = rest.find(kMessageSeparator, begin);
     std::string message = rest.substr(begin, end == std::string::npos ? end : end - begin);
     if (index < kFilledMessages) FillUp(message, kFillSizes[fill_mode]);
-    packet += LengthField(static_cast<uint32_t>(message.size())) + message;
+    packet += fake::Record(message);
     if (end == std::string::npos) break;
     begin = end + 1;
   }

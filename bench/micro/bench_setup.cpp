@@ -6,8 +6,8 @@
 #include "bench/message_maker.h"
 #include "config/cfg_reader.h"
 #include "driver/walker.h"
-#include "shared/run_state.h"
 #include "platform/fake/fake_platform.h"
+#include "shared/run_state.h"
 
 namespace bench {
 namespace {

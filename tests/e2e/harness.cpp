@@ -103,19 +103,6 @@ const char* ProgramName(Program program) {
 
 // ---- Reply packets -----------------------------------------------------------
 
-std::string LengthField(uint32_t length) {
-  std::string field(4, '\0');
-  for (int i = 0; i < 4; ++i) field[i] = static_cast<char>((length >> (24 - 8 * i)) & 0xFF);
-  return field;
-}
-
-std::string Packet(const std::vector<std::string>& messages) {
-  std::string packet;
-  for (const auto& message : messages)
-    packet += LengthField(static_cast<uint32_t>(message.size())) + message;
-  return packet;
-}
-
 std::vector<std::string> SplitPacket(const std::string& packet) {
   std::vector<std::string> messages;
   size_t at = 0;

@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/fake/packet_bytes.h"
+
 namespace e2e {
 
 enum class Program { kQuib, kQuib2 };
@@ -44,11 +46,10 @@ const char* ProgramName(Program program);
 
 // ---- Reply packets -----------------------------------------------------------
 
-// The 4-byte big-endian length field of a record.
-std::string LengthField(uint32_t length);
-
-// A packet holding `messages`, each as its length field and its bytes.
-std::string Packet(const std::vector<std::string>& messages);
+// The 4-byte big-endian length field of a record, and a packet holding
+// `messages`, each as its length field and its bytes.
+using fake::LengthField;
+using fake::Packet;
 
 // The messages of a packet, in order. A packet that does not divide into
 // whole records (a negative length, or one that runs past the end) fails

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "config/cfg_state.h"
+#include "platform/fake/fake_platform.h"
 #include "platform/platform.h"
 #include "report/formatters.h"
 #include "shared/crash_globals.h"
 #include "shared/run_state.h"
-#include "platform/fake/fake_platform.h"
 
 namespace {
 

@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/fake/fake_platform.h"
+#include "platform/fake/packet_bytes.h"
 #include "platform/platform.h"
 #include "shared/run_state.h"
-#include "platform/fake/fake_platform.h"
 
 namespace {
 
@@ -47,12 +48,6 @@ const char kConfig[] =
     "\"Subject: long\"::\"A value far too long for the From line it should replace\"\r\n"
     "DEFAULT \"Nobody <nobody@example.org>\"\r\n"
     "WRITEVIDIO \"yes\"\r\n";
-
-std::string Record(const std::string& message) {
-  std::string field(4, '\0');
-  for (int i = 0; i < 4; ++i) field[i] = static_cast<char>(message.size() >> (24 - 8 * i));
-  return field + message;
-}
 
 std::string LongBody() {
   std::string body;
@@ -90,8 +85,7 @@ struct Scenario {
 };
 
 std::string Packet(const std::vector<std::string>& messages, bool cut_length_field = false) {
-  std::string packet;
-  for (const auto& message : messages) packet += Record(message);
+  std::string packet = fake::Packet(messages);
   if (cut_length_field) packet += std::string(2, '\0');
   return packet;
 }

@@ -7,8 +7,8 @@
 #include "platform/common/command_line.h"
 #include "platform/common/environment.h"
 #include "platform/common/fatal_line.h"
-#include "platform/platform.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/platform.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include "driver/driver_state.h"
 #include "driver/status.h"
 #include "driver/walker.h"
+#include "platform/fake/fake_platform.h"
 #include "shared/crash_globals.h"
 #include "shared/run_state.h"
-#include "platform/fake/fake_platform.h"
 #include "tests/unit/rewrite_config.h"
 
 namespace {

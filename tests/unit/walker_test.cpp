@@ -8,22 +8,16 @@
 #include <string>
 #include <vector>
 
-#include "shared/crash_globals.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/fake/packet_bytes.h"
+#include "shared/crash_globals.h"
 
 namespace {
 
 const char kPacket[] = "C:\\BASE\\replies\\NEWS.MSG";
 
-std::string LengthField(uint32_t length) {
-  std::string field(4, '\0');
-  for (int i = 0; i < 4; ++i) field[i] = static_cast<char>(length >> (24 - 8 * i));
-  return field;
-}
-
-std::string Record(const std::string& message) {
-  return LengthField(static_cast<uint32_t>(message.size())) + message;
-}
+using fake::LengthField;
+using fake::Record;
 
 // A message without a From line, so nothing in it is rewritten.
 std::string Body(size_t size) {
