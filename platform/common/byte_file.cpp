@@ -18,9 +18,8 @@ int32_t TakeError() {
 
 namespace {
 
-// One transfer of exactly `count` bytes; a short one is a failure. A
-// transfer of no bytes never reaches the system (a DOS write of 0 bytes
-// would cut the file at the current position).
+// One read of exactly `count` bytes; a short one is read failure 100. Like
+// WriteExactly, a transfer of no bytes never reaches the system.
 int32_t ReadExactly(ByteFile& file, void* buffer, uint32_t count) {
   if (count == 0) return 0;
   uint32_t done = 0;
@@ -29,15 +28,22 @@ int32_t ReadExactly(ByteFile& file, void* buffer, uint32_t count) {
   return error;
 }
 
-int32_t WriteExactly(ByteFile& file, const void* buffer, uint32_t count) {
-  if (count == 0) return 0;
-  uint32_t done = 0;
-  int32_t error = raw::Write(file.handle, buffer, count, done);
-  if (error == 0 && done < count) error = raw::kWriteFailure;
+}  // namespace
+
+int32_t CloseHandle(int32_t& handle) {
+  if (PendingError != 0) return 0;
+  int32_t error = raw::Close(handle);
+  handle = -1;
   return error;
 }
 
-}  // namespace
+int32_t WriteExactly(int32_t handle, const void* buffer, uint32_t count) {
+  if (count == 0) return 0;
+  uint32_t done = 0;
+  int32_t error = raw::Write(handle, buffer, count, done);
+  if (error == 0 && done < count) error = raw::kWriteFailure;
+  return error;
+}
 
 namespace tested {
 
@@ -53,7 +59,7 @@ void FileRead(ByteFile& file, void* buffer, uint32_t count) {
 
 void FileWrite(ByteFile& file, const void* buffer, uint32_t count) {
   if (PendingError != 0) return;
-  PendingError = WriteExactly(file, buffer, count);
+  PendingError = WriteExactly(file.handle, buffer, count);
 }
 
 }  // namespace tested
@@ -85,12 +91,7 @@ __attribute__((noinline)) bool FileEof(ByteFile& file) {
 }
 
 __attribute__((noinline)) void FileClose(ByteFile& file) {
-  int32_t error = 0;
-  if (PendingError == 0) {
-    error = raw::Close(file.handle);
-    file.handle = -1;
-  }
-  Check(error, QUIB_CALL_PLACE);
+  Check(CloseHandle(file.handle), QUIB_CALL_PLACE);
 }
 
 __attribute__((noinline)) char* OwnedObtain(size_t size) {

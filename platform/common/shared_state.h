@@ -19,6 +19,16 @@ extern uint8_t ByteOpenMode;
 // line and ends the process.
 [[noreturn]] void FatalError(int32_t code, void* place);
 
+// Writes exactly `count` bytes at the handle's position: a short write is
+// write failure 101, and a write of no bytes never reaches the system (a DOS
+// write of 0 bytes would cut the file at the current position). Returns the
+// error number, 0 for success.
+int32_t WriteExactly(int32_t handle, const void* buffer, uint32_t count);
+
+// Closes `handle` and marks it closed, unless an error is pending (then it
+// does nothing). Returns the error number, 0 for success.
+int32_t CloseHandle(int32_t& handle);
+
 // Passes buffered standard output on; false when that failed (the buffer is
 // dropped then, and later writes are passed on at once).
 bool StdOutFlush();

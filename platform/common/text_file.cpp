@@ -29,14 +29,9 @@ bool Fill(TextFile& file) {
   return done > 0;
 }
 
-// Writes all `count` characters; a short write is a write failure. Does
-// nothing while an error is pending.
+// Writes all `count` characters; does nothing while an error is pending.
 int32_t WriteAll(TextFile& file, const char* text, uint32_t count) {
-  if (PendingError != 0 || count == 0) return 0;
-  uint32_t done = 0;
-  int32_t error = raw::Write(file.handle, text, count, done);
-  if (error == 0 && done < count) error = raw::kWriteFailure;
-  return error;
+  return PendingError != 0 ? 0 : WriteExactly(file.handle, text, count);
 }
 
 }  // namespace
@@ -110,12 +105,7 @@ __attribute__((noinline)) void TextLineEnd(TextFile& file) {
 }
 
 __attribute__((noinline)) void TextClose(TextFile& file) {
-  int32_t error = 0;
-  if (PendingError == 0) {
-    error = raw::Close(file.handle);
-    file.handle = -1;
-  }
-  Check(error, QUIB_CALL_PLACE);
+  Check(CloseHandle(file.handle), QUIB_CALL_PLACE);
 }
 
 }  // namespace checked
