@@ -36,17 +36,20 @@ void ResetProgramState();
 // to go on puts back the handler it displaced.
 using ExitHandler = void (*)();
 
-// The exit-handler slot. At every end of the program, while it holds a
-// handler, the termination path empties it, clears the pending error and
-// calls the handler.
-extern ExitHandler ExitHandlerSlot;
+struct ExitState {
+  // The exit-handler slot. At every end of the program, while it holds a
+  // handler, the termination path empties it, clears the pending error and
+  // calls the handler.
+  ExitHandler ExitHandlerSlot = nullptr;
+  // The code the process ends with; for a fatal run-time error, its number.
+  int32_t ExitCode = 0;
+  // Non-zero exactly while the program ends because of a fatal run-time
+  // error: the place of the failing call.
+  uint32_t ErrorAddress = 0;
+};
 
-// The code the process ends with; for a fatal run-time error, its number.
-extern int32_t ExitCode;
-
-// Non-zero exactly while the program ends because of a fatal run-time error:
-// the place of the failing call.
-extern uint32_t ErrorAddress;
+// The termination's state; its default values are the state at the start.
+extern ExitState Exit;
 
 // Ends the program with the given code: the exit chain runs, then the
 // process ends. Standard output is passed on first; if that fails, the end

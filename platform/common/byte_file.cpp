@@ -3,16 +3,13 @@
 #include "platform/platform.h"
 #include "platform/raw.h"
 
-int32_t PendingError = 0;
-uint8_t ByteOpenMode = 2;
-
 void SetOpenMode(uint8_t mode) {
-  ByteOpenMode = mode;
+  Common.ByteOpenMode = mode;
 }
 
 int32_t TakeError() {
-  int32_t error = PendingError;
-  PendingError = 0;
+  int32_t error = Common.PendingError;
+  Common.PendingError = 0;
   return error;
 }
 
@@ -31,7 +28,7 @@ int32_t ReadExactly(ByteFile& file, void* buffer, uint32_t count) {
 }  // namespace
 
 int32_t CloseHandle(int32_t& handle) {
-  if (PendingError != 0) return 0;
+  if (Common.PendingError != 0) return 0;
   int32_t error = raw::Close(handle);
   handle = -1;
   return error;
@@ -48,18 +45,18 @@ int32_t WriteExactly(int32_t handle, const void* buffer, uint32_t count) {
 namespace tested {
 
 void FileOpen(ByteFile& file, const String255& name) {
-  if (PendingError != 0) return;
-  PendingError = raw::Open(name.Text(), ByteOpenMode, file.handle);
+  if (Common.PendingError != 0) return;
+  Common.PendingError = raw::Open(name.Text(), Common.ByteOpenMode, file.handle);
 }
 
 void FileRead(ByteFile& file, void* buffer, uint32_t count) {
-  if (PendingError != 0) return;
-  PendingError = ReadExactly(file, buffer, count);
+  if (Common.PendingError != 0) return;
+  Common.PendingError = ReadExactly(file, buffer, count);
 }
 
 void FileWrite(ByteFile& file, const void* buffer, uint32_t count) {
-  if (PendingError != 0) return;
-  PendingError = WriteExactly(file.handle, buffer, count);
+  if (Common.PendingError != 0) return;
+  Common.PendingError = WriteExactly(file.handle, buffer, count);
 }
 
 }  // namespace tested
@@ -67,16 +64,16 @@ void FileWrite(ByteFile& file, const void* buffer, uint32_t count) {
 namespace checked {
 
 __attribute__((noinline)) void FileRead(ByteFile& file, void* buffer, uint32_t count) {
-  Check(PendingError == 0 ? ReadExactly(file, buffer, count) : 0, QUIB_CALL_PLACE);
+  Check(Common.PendingError == 0 ? ReadExactly(file, buffer, count) : 0, QUIB_CALL_PLACE);
 }
 
 __attribute__((noinline)) void FileSeek(ByteFile& file, uint32_t position) {
-  Check(PendingError == 0 ? raw::Seek(file.handle, position) : 0, QUIB_CALL_PLACE);
+  Check(Common.PendingError == 0 ? raw::Seek(file.handle, position) : 0, QUIB_CALL_PLACE);
 }
 
 __attribute__((noinline)) uint32_t FilePos(ByteFile& file) {
   uint32_t position = 0;
-  Check(PendingError == 0 ? raw::Position(file.handle, position) : 0, QUIB_CALL_PLACE);
+  Check(Common.PendingError == 0 ? raw::Position(file.handle, position) : 0, QUIB_CALL_PLACE);
   return position;
 }
 
@@ -84,8 +81,8 @@ __attribute__((noinline)) bool FileEof(ByteFile& file) {
   uint32_t position = 0;
   uint32_t size = 0;
   int32_t error = 0;
-  if (PendingError == 0) error = raw::Position(file.handle, position);
-  if (PendingError == 0 && error == 0) error = raw::Size(file.handle, size);
+  if (Common.PendingError == 0) error = raw::Position(file.handle, position);
+  if (Common.PendingError == 0 && error == 0) error = raw::Size(file.handle, size);
   Check(error, QUIB_CALL_PLACE);
   return position >= size;
 }

@@ -5,11 +5,27 @@
 
 #include <stdint.h>
 
-// The error number of the last failed file or text operation not yet taken.
-extern int32_t PendingError;
+// Standard output's buffer holds this many bytes.
+constexpr uint32_t kStdOutBufferSize = 1024;
 
-// The open mode of byte-access files, as set by SetOpenMode.
-extern uint8_t ByteOpenMode;
+struct CommonState {
+  // The error number of the last failed file or text operation not yet
+  // taken.
+  int32_t PendingError = 0;
+  // The open mode of byte-access files, as set by SetOpenMode: read and
+  // write access until then.
+  uint8_t ByteOpenMode = 2;
+  // Standard output's bytes not yet passed on.
+  char StdOutBuffer[kStdOutBufferSize] = {};
+  uint32_t StdOutUsed = 0;
+  // Set after a failed pass-on: from then on every write goes to the system
+  // at once, so an output that keeps failing fails at the very next write.
+  bool StdOutFailedBefore = false;
+};
+
+// The shared platform code's state; its default values are the state at the
+// start.
+extern CommonState Common;
 
 // The place of the call that is running, for a fatal error it may raise.
 #define QUIB_CALL_PLACE __builtin_return_address(0)
@@ -33,18 +49,15 @@ int32_t CloseHandle(int32_t& handle);
 // dropped then, and later writes are passed on at once).
 bool StdOutFlush();
 
-// Drops buffered standard output and forgets earlier failures.
-void StdOutReset();
-
 // The end of a checked operation: `error` (0 for success) becomes the
 // pending error unless one is pending already, and a pending error ends the
 // program at `place`.
 inline void Check(int32_t error, void* place) {
-  if (PendingError == 0) PendingError = error;
-  if (PendingError != 0) FatalError(PendingError, place);
+  if (Common.PendingError == 0) Common.PendingError = error;
+  if (Common.PendingError != 0) FatalError(Common.PendingError, place);
 }
 
-// Puts the shared platform state back to its start: no pending error, open
-// mode 2, empty exit-handler slot, empty standard output buffer. For an
-// environment that runs the program more than once in one process.
+// Puts the shared platform state and the termination's state back to their
+// start. For an environment that runs the program more than once in one
+// process.
 void ResetSharedPlatformState();

@@ -4,9 +4,8 @@
 #include "platform/platform.h"
 #include "platform/raw.h"
 
-ExitHandler ExitHandlerSlot = nullptr;
-int32_t ExitCode = 0;
-uint32_t ErrorAddress = 0;
+constinit ExitState Exit;
+constinit CommonState Common;
 
 namespace {
 
@@ -15,10 +14,10 @@ namespace {
 // termination again from here with the slot still empty, so no handler runs
 // twice.
 void RunExitChain() {
-  while (ExitHandlerSlot != nullptr) {
-    ExitHandler handler = ExitHandlerSlot;
-    ExitHandlerSlot = nullptr;
-    PendingError = 0;
+  while (Exit.ExitHandlerSlot != nullptr) {
+    ExitHandler handler = Exit.ExitHandlerSlot;
+    Exit.ExitHandlerSlot = nullptr;
+    Common.PendingError = 0;
     handler();
   }
 }
@@ -28,29 +27,25 @@ void RunExitChain() {
 __attribute__((noinline)) void Halt(int32_t code) {
   void* place = QUIB_CALL_PLACE;
   if (!StdOutFlush()) FatalError(raw::kWriteFailure, place);
-  ExitCode = code;
-  ErrorAddress = 0;
+  Exit.ExitCode = code;
+  Exit.ErrorAddress = 0;
   RunExitChain();
   if (!StdOutFlush()) FatalError(raw::kWriteFailure, place);
-  raw::EndProcess(ExitCode);
+  raw::EndProcess(Exit.ExitCode);
 }
 
 void FatalError(int32_t code, void* place) {
-  ExitCode = code;
-  ErrorAddress = raw::ErrorPlace(place);
+  Exit.ExitCode = code;
+  Exit.ErrorAddress = raw::ErrorPlace(place);
   RunExitChain();
   // Best effort from here on: what cannot be written is lost, and the
   // process still ends with the error's number.
   StdOutFlush();
-  raw::FatalLine(ExitCode, ErrorAddress);
-  raw::EndProcess(ExitCode);
+  raw::FatalLine(Exit.ExitCode, Exit.ErrorAddress);
+  raw::EndProcess(Exit.ExitCode);
 }
 
 void ResetSharedPlatformState() {
-  PendingError = 0;
-  ByteOpenMode = 2;
-  ExitHandlerSlot = nullptr;
-  ExitCode = 0;
-  ErrorAddress = 0;
-  StdOutReset();
+  Exit = ExitState{};
+  Common = CommonState{};
 }

@@ -16,13 +16,13 @@ constexpr uint8_t kTextReadMode = 0x20;
 // end. Returns false at the end or on a failed read, which stays pending.
 bool Fill(TextFile& file) {
   if (file.next < file.filled) return true;
-  if (PendingError != 0) return false;
+  if (Common.PendingError != 0) return false;
   file.next = 0;
   file.filled = 0;
   uint32_t done = 0;
   int32_t error = raw::Read(file.handle, file.buffer, file.size, done);
   if (error != 0) {
-    PendingError = error;
+    Common.PendingError = error;
     return false;
   }
   file.filled = done;
@@ -31,7 +31,7 @@ bool Fill(TextFile& file) {
 
 // Writes all `count` characters; does nothing while an error is pending.
 int32_t WriteAll(TextFile& file, const char* text, uint32_t count) {
-  return PendingError != 0 ? 0 : WriteExactly(file.handle, text, count);
+  return Common.PendingError != 0 ? 0 : WriteExactly(file.handle, text, count);
 }
 
 }  // namespace
@@ -39,21 +39,21 @@ int32_t WriteAll(TextFile& file, const char* text, uint32_t count) {
 namespace tested {
 
 void TextOpenRead(TextFile& file, const String255& name, char* buffer, uint32_t size) {
-  if (PendingError != 0) return;
+  if (Common.PendingError != 0) return;
   file.buffer = buffer;
   file.size = size;
   file.next = 0;
   file.filled = 0;
-  PendingError = raw::Open(name.Text(), kTextReadMode, file.handle);
+  Common.PendingError = raw::Open(name.Text(), kTextReadMode, file.handle);
 }
 
 void TextCreate(TextFile& file, const String255& name) {
-  if (PendingError != 0) return;
+  if (Common.PendingError != 0) return;
   file.buffer = nullptr;
   file.size = 0;
   file.next = 0;
   file.filled = 0;
-  PendingError = raw::Create(name.Text(), file.handle);
+  Common.PendingError = raw::Create(name.Text(), file.handle);
 }
 
 }  // namespace tested

@@ -45,8 +45,8 @@ TEST(PendingErrorTest, CheckedOperationEndsTheProgramWithThePendingNumber) {
   });
   EXPECT_EQ(status, 2);
   EXPECT_EQ(CountCalls(fake::Op::kSeek), 0);
-  EXPECT_EQ(ExitCode, 2);
-  EXPECT_NE(ErrorAddress, 0u);
+  EXPECT_EQ(Exit.ExitCode, 2);
+  EXPECT_NE(Exit.ErrorAddress, 0u);
 }
 
 TEST(PendingErrorTest, ShortTransfersAreReadAndWriteFailures) {
@@ -137,7 +137,7 @@ TEST(StdOutputTest, FailureToPassOnIsError101AndLaterWritesFailAtOnce) {
   };
   static int handler_writes_failed;
   handler_writes_failed = 0;
-  ExitHandlerSlot = [] {
+  Exit.ExitHandlerSlot = [] {
     ++handler_writes_failed;
     checked::StdWrite("x");  // standard output keeps failing: fatal again
   };
@@ -154,10 +154,10 @@ TEST(ExitChainTest, HandlersRunOnceWithTheSlotEmptyAndNoPendingError) {
   fake::ResetAll();
   static std::string log;
   log.clear();
-  ExitHandlerSlot = [] {
-    log += "first(slot " + std::string(ExitHandlerSlot ? "full" : "empty") + ")";
+  Exit.ExitHandlerSlot = [] {
+    log += "first(slot " + std::string(Exit.ExitHandlerSlot ? "full" : "empty") + ")";
     EXPECT_EQ(TakeError(), 0);
-    ExitHandlerSlot = [] { log += " second code " + std::to_string(ExitCode); };
+    Exit.ExitHandlerSlot = [] { log += " second code " + std::to_string(Exit.ExitCode); };
   };
   EXPECT_EQ(fake::Run([] {
               ByteFile file;
@@ -166,7 +166,7 @@ TEST(ExitChainTest, HandlersRunOnceWithTheSlotEmptyAndNoPendingError) {
             }),
             7);
   EXPECT_EQ(log, "first(slot empty) second code 7");
-  EXPECT_EQ(ErrorAddress, 0u);
+  EXPECT_EQ(Exit.ErrorAddress, 0u);
 }
 
 TEST(ExitChainTest, FatalErrorInsideAHandlerEndsWithTheNewNumber) {
@@ -174,7 +174,7 @@ TEST(ExitChainTest, FatalErrorInsideAHandlerEndsWithTheNewNumber) {
     fake::ResetAll(flavour);
     static int runs;
     runs = 0;
-    ExitHandlerSlot = [] {
+    Exit.ExitHandlerSlot = [] {
       ++runs;
       ByteFile file;
       tested::FileOpen(file, "MISSING");
