@@ -30,20 +30,6 @@ std::string BuiltProgram(Program program) {
   return program == Program::kQuib ? QUIB_BINARY : QUIB2_BINARY;
 }
 
-// The absolute path of `name` on the test's own PATH, or empty.
-std::string FindOnPath(const std::string& name) {
-  const char* path = getenv("PATH");
-  std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
-  std::stringstream stream(dirs);
-  std::string dir;
-  while (std::getline(stream, dir, ':')) {
-    if (dir.empty()) continue;
-    std::string candidate = dir + "/" + name;
-    if (access(candidate.c_str(), X_OK) == 0) return candidate;
-  }
-  return {};
-}
-
 std::string ReadAll(int fd) {
   std::string bytes;
   lseek(fd, 0, SEEK_SET);
@@ -73,20 +59,19 @@ void HandToNobody(const std::string& root) {
       ADD_FAILURE() << "chown " << entry.path();
 }
 
-// The child's side of a run: never returns.
-[[noreturn]] void StartChild(const std::vector<std::string>& argv, const RunOptions& options,
-                             const std::string& cwd, int out_fd, int err_fd) {
-  int in_fd = open("/dev/null", O_RDONLY);
-  if (in_fd < 0 || dup2(in_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) _exit(126);
-  if (chdir(cwd.c_str()) != 0) _exit(126);
-  // A session of its own has no controlling terminal: the programs run as in
-  // CI, whoever runs the tests, and never draw on the developer's terminal.
-  setsid();
+// The child's side of StartProcess: never returns.
+[[noreturn]] void StartChild(const StartOptions& options) {
+  int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
+  int out_fd = options.out_fd >= 0 ? options.out_fd : null_fd;
+  int err_fd = options.err_fd >= 0 ? options.err_fd : null_fd;
+  if (null_fd < 0 || dup2(null_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) _exit(126);
+  if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
+  if (options.own_session) setsid();
   signal(SIGPIPE, SIG_DFL);
-  alarm(static_cast<unsigned>(options.timeout_seconds));
+  if (options.timeout_seconds > 0) alarm(options.timeout_seconds);
 
   std::vector<char*> args;
-  for (const auto& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
+  for (const auto& arg : options.argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   std::vector<char*> env;
   for (const auto& entry : options.env) env.push_back(const_cast<char*>(entry.c_str()));
@@ -96,6 +81,33 @@ void HandToNobody(const std::string& root) {
 }
 
 }  // namespace
+
+std::string FindOnPath(const std::string& name) {
+  const char* path = getenv("PATH");
+  std::string dirs = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  std::stringstream stream(dirs);
+  std::string dir;
+  while (std::getline(stream, dir, ':')) {
+    if (dir.empty()) continue;
+    std::string candidate = dir + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return {};
+}
+
+pid_t StartProcess(const StartOptions& options) {
+  pid_t child = fork();
+  if (child == 0) StartChild(options);
+  if (child < 0) ADD_FAILURE() << "fork: " << strerror(errno);
+  return child;
+}
+
+int WaitProcess(pid_t child) {
+  int status = 0;
+  while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
 
 const char* ProgramName(Program program) {
   return program == Program::kQuib ? "quib" : "quib2";
@@ -290,13 +302,13 @@ RunResult TempBase::RunFile(const std::string& path, const RunOptions& given) co
   int err_fd = CaptureFile("quib-stderr");
   std::string cwd = options.cwd.empty() ? base_ : options.cwd;
 
-  pid_t child = fork();
-  if (child == 0) StartChild(argv, options, cwd, out_fd, err_fd);
-  if (child < 0) ADD_FAILURE() << "fork: " << strerror(errno);
-
-  int status = 0;
-  while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  int status = WaitProcess(
+      StartProcess({.argv = argv,
+                    .env = options.env,
+                    .cwd = cwd,
+                    .out_fd = out_fd,
+                    .err_fd = err_fd,
+                    .timeout_seconds = static_cast<unsigned>(options.timeout_seconds)}));
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   if (options.stdout_path.empty() && !options.stdout_broken_pipe) result.out = ReadAll(out_fd);

@@ -27,6 +27,7 @@
 #pragma once
 
 #include <stdint.h>
+#include <sys/types.h>
 
 #include <string>
 #include <vector>
@@ -119,6 +120,33 @@ bool MissingToolFails();
   QUIB_E2E_NEEDS(::e2e::FaketimeAvailable(), "faketime is not installed", "faketime")
 #define QUIB_E2E_NEEDS_UNPRIVILEGED_RUN() \
   QUIB_E2E_NEEDS(::e2e::CanRunUnprivileged(), "needs root and setpriv", "util-linux")
+
+// ---- Starting a process -------------------------------------------------------
+
+// How a process starts: standard input from /dev/null, standard output and
+// error to the given descriptors (-1 for /dev/null), exactly `env` as its
+// environment, nothing of the test's own.
+struct StartOptions {
+  std::vector<std::string> argv;  // argv[0] is the program's path
+  std::vector<std::string> env{};
+  std::string cwd{};  // empty: the test's own working directory
+  int out_fd = -1;
+  int err_fd = -1;
+  // A session of its own has no controlling terminal: the programs run as
+  // in CI, whoever runs the tests, and never draw on a developer's terminal.
+  bool own_session = true;
+  // Ended by SIGALRM after this many seconds; 0 for never.
+  unsigned timeout_seconds = 0;
+};
+
+// Starts the process; its id, or -1 (and the test fails) when it could not.
+pid_t StartProcess(const StartOptions& options);
+
+// Waits for the process to end and gives its wait status.
+int WaitProcess(pid_t child);
+
+// The absolute path of `name` on the test's own PATH, or empty.
+std::string FindOnPath(const std::string& name);
 
 // ---- The temporary base directory --------------------------------------------
 

@@ -101,24 +101,11 @@ std::vector<Span> Messages(const std::string& packet) {
 
 // Starts quib2 on the base directory, output to /dev/null.
 pid_t Start(const std::string& program, const std::string& base) {
-  pid_t child = fork();
-  if (child == 0) {
-    FILE* null = std::freopen("/dev/null", "w", stdout);
-    if (null == nullptr || chdir(base.c_str()) != 0) _exit(126);
-    std::string logdir = "LOGDIR=" + base;
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    char* envp[] = {const_cast<char*>(logdir.c_str()), nullptr};
-    execve(argv[0], argv, envp);
-    _exit(127);
-  }
-  return child;
+  return e2e::StartProcess({.argv = {program}, .env = {"LOGDIR=" + base}, .cwd = base});
 }
 
 int Wait(pid_t child) {
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
-  return status;
+  return e2e::WaitProcess(child);
 }
 
 // What one packet looks like after a kill, message by message.

@@ -37,26 +37,16 @@ struct ToolResult {
 // server keeps what it is given open for as long as it runs. A program still
 // running after 30 seconds is ended.
 ToolResult RunTool(const std::vector<std::string>& args, bool collect_output = true) {
-  std::vector<char*> argv;
-  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-  argv.push_back(nullptr);
+  e2e::StartOptions start{.argv = args, .own_session = false, .timeout_seconds = 30};
+  start.argv[0] = e2e::FindOnPath(args[0]);
   const char* path = getenv("PATH");
-  std::string path_entry = std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin");
-  char* envp[] = {path_entry.data(), nullptr};
+  start.env = {std::string("PATH=") + (path != nullptr ? path : "/usr/bin:/bin")};
 
   ToolResult result;
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) return result;
-  pid_t child = fork();
-  if (child == 0) {
-    int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
-    dup2(null_fd, 0);
-    dup2(collect_output ? ends[1] : null_fd, 1);
-    dup2(null_fd, 2);
-    alarm(30);
-    execvpe(argv[0], argv.data(), envp);
-    _exit(127);
-  }
+  if (collect_output) start.out_fd = ends[1];
+  pid_t child = e2e::StartProcess(start);
   close(ends[1]);
   char buffer[4096];
   ssize_t n;
@@ -66,9 +56,7 @@ ToolResult RunTool(const std::vector<std::string>& args, bool collect_output = t
     result.out.append(buffer, static_cast<size_t>(n));
   }
   close(ends[0]);
-  int status = 0;
-  while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR) {
-  }
+  int status = e2e::WaitProcess(child);
   if (child > 0 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
   return result;
 }
