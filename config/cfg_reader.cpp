@@ -77,7 +77,7 @@ void HandleLine(const char* line) {
     AddPattern(p);
   } else if (BeginsWith(p, "WRITESTDOUT")) {
     SetFlag(Cfg.WriteStdout, p);
-  } else if (BeginsWith(p, "WRITEVIDIO")) {  // the keyword as users write it: keep it
+  } else if (BeginsWith(p, "WRITEVIDIO")) {  // spelt so in users' files: keep it
     SetFlag(Cfg.WriteVidio, p);
   } else if (BeginsWith(p, "PAD-HEADER")) {
     char* value = QuotedValue(p, kQuote, kQuote);
