@@ -117,7 +117,7 @@ bool ReadCfg() {
   }
 
   TextFile file;
-  tested::TextOpenRead(file, Cfg.CfgName, ThisRun.HeaderBuffer, kHeaderBufferSize);
+  tested::TextOpenRead(file, Cfg.CfgName, HeaderBuffer, kHeaderBufferSize);
   bool opened = TakeError() == 0;
   if (opened) {
     ReadLines(file);

@@ -1,20 +1,14 @@
-// The driver's state that lives for the whole run: the expansion of the
-// last template, the screen row of the next status line and the random
-// generator.
+// The driver's state that lives for the whole run: the screen row of the
+// next status line and the random generator.
 #pragma once
 
 #include <stdint.h>
-
-// An expansion holds at most this many characters, and a terminator.
-constexpr uint32_t kExpansionLimit = 1024;
 
 // The row where the status lines start, and start again: the first below
 // the banner.
 constexpr uint8_t kFirstStatusRow = 2;
 
 struct DriverState {
-  // The result of the last ExpandTemplate.
-  char ExpansionBuffer[kExpansionLimit + 1] = {};
   // The 1-based screen row of the next status line. It stays 8 bits wide:
   // AdvanceScreenRow starts again at the first row before it would wrap.
   uint8_t ScreenRow = kFirstStatusRow;

@@ -4,6 +4,8 @@
 #include "driver/random.h"
 #include "shared/pattern_syntax.h"
 
+char ExpansionBuffer[kExpansionLimit + 1];
+
 namespace {
 
 // The first pattern, in table order, whose placeholder is exactly `ch`; none
@@ -20,7 +22,7 @@ const char* PatternFor(char ch) {
 }  // namespace
 
 void ExpandTemplate(const char* from_template) {
-  char* out = Driver.ExpansionBuffer;
+  char* out = ExpansionBuffer;
   uint32_t room = kExpansionLimit;
   const char* in = from_template != nullptr ? from_template : "";
 

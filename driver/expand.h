@@ -2,8 +2,14 @@
 // their pattern, drawn at random.
 #pragma once
 
-#include "driver/driver_state.h"
+#include <stdint.h>
 
-// Copies `from_template` into the driver's ExpansionBuffer with every placeholder
+// The result of the last ExpandTemplate: at most 1024 characters and a
+// terminator. A work area rather than state: it starts as zeros that the
+// program file does not carry.
+constexpr uint32_t kExpansionLimit = 1024;
+extern char ExpansionBuffer[kExpansionLimit + 1];
+
+// Copies `from_template` into ExpansionBuffer with every placeholder
 // occurrence replaced by one randomly drawn alternative of its pattern.
 void ExpandTemplate(const char* from_template);

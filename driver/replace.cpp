@@ -23,19 +23,19 @@ enum class Outcome { kUnchanged, kReplaced, kRefused };
 // The case-insensitive search for a text inside HeaderBuffer: 1-based
 // position, 0 for none. It may read the buffer past the text's end.
 uint32_t HeaderPos(const char* text, const char* pattern) {
-  return PosCIWithin(text, ThisRun.HeaderBuffer + kHeaderBufferSize, pattern);
+  return PosCIWithin(text, HeaderBuffer + kHeaderBufferSize, pattern);
 }
 
 // The label of a rule: the start of the header line that holds
 // its match text, cut at the line's end, filled up with blanks.
 void RuleLabel(const char* match, char label[kLabelWidth]) {
-  uint32_t p = HeaderPos(ThisRun.HeaderBuffer, match) - 1;
+  uint32_t p = HeaderPos(HeaderBuffer, match) - 1;
   // An anchored match begins at the line feed before its line.
-  if (ThisRun.HeaderBuffer[p] == '\n') ++p;
-  while (p > 0 && ThisRun.HeaderBuffer[p - 1] != '\n') --p;
+  if (HeaderBuffer[p] == '\n') ++p;
+  while (p > 0 && HeaderBuffer[p - 1] != '\n') --p;
   uint32_t n = 0;
   for (; n < kLabelWidth; ++n) {
-    char ch = ThisRun.HeaderBuffer[p + n];
+    char ch = HeaderBuffer[p + n];
     if (ch == '\0' || ch == '\n') break;
     label[n] = ch;
   }
@@ -51,12 +51,11 @@ void DefaultLabel(char label[kLabelWidth]) {
 // Moves `count` bytes of HeaderBuffer from `from` to the lower index `to`;
 // the two ranges may overlap.
 void MoveDown(uint32_t from, uint32_t to, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i)
-    ThisRun.HeaderBuffer[to + i] = ThisRun.HeaderBuffer[from + i];
+  for (uint32_t i = 0; i < count; ++i) HeaderBuffer[to + i] = HeaderBuffer[from + i];
 }
 
 void Blank(uint32_t from, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) ThisRun.HeaderBuffer[from + i] = ' ';
+  for (uint32_t i = 0; i < count; ++i) HeaderBuffer[from + i] = ' ';
 }
 
 // Puts the `shortfall` blanks left by a shorter value: at the end of the pad
@@ -65,9 +64,9 @@ void Blank(uint32_t from, uint32_t count) {
 // line feed that ends the From line, `value_end` the index after the new
 // value.
 void FillShortfall(uint32_t value_end, uint32_t line_end, uint32_t shortfall) {
-  uint32_t pad = HeaderPos(ThisRun.HeaderBuffer, Cfg.PadHeader);
+  uint32_t pad = HeaderPos(HeaderBuffer, Cfg.PadHeader);
   if (pad > 0 && pad - 1 >= value_end) {
-    uint32_t after = HeaderPos(ThisRun.HeaderBuffer + pad, kLineFeed);
+    uint32_t after = HeaderPos(HeaderBuffer + pad, kLineFeed);
     if (after > 0) {
       // The line feed that ends the pad header line stays where it is; the
       // lines from the From line's end up to it move up by the shortfall.
@@ -83,11 +82,11 @@ void FillShortfall(uint32_t value_end, uint32_t line_end, uint32_t shortfall) {
 // The work on the scoped header: everything except the scoping itself and
 // the refusal message, which is shown after the header is restored.
 Outcome ReplaceInHeader() {
-  uint32_t from = HeaderPos(ThisRun.HeaderBuffer, kFromName);
+  uint32_t from = HeaderPos(HeaderBuffer, kFromName);
   if (from == 0) return Outcome::kUnchanged;
   uint32_t value_start = from - 1 + kFromNameLength;
   // No line feed after the value: no room known, so nothing fits.
-  uint32_t line_feed = HeaderPos(ThisRun.HeaderBuffer + value_start, kLineFeed);
+  uint32_t line_feed = HeaderPos(HeaderBuffer + value_start, kLineFeed);
   bool has_space = line_feed > 0;
   uint32_t space = has_space ? line_feed - 1 : 0;
 
@@ -95,7 +94,7 @@ Outcome ReplaceInHeader() {
   // match text never matches.
   uint8_t rule = 0;
   for (uint8_t i = 1; i <= Cfg.RuleCount && i <= kMaxRules; ++i) {
-    if (Cfg.RuleMatch[i] != nullptr && HeaderPos(ThisRun.HeaderBuffer, Cfg.RuleMatch[i]) != 0) {
+    if (Cfg.RuleMatch[i] != nullptr && HeaderPos(HeaderBuffer, Cfg.RuleMatch[i]) != 0) {
       rule = i;
       break;
     }
@@ -106,7 +105,7 @@ Outcome ReplaceInHeader() {
   if (chosen == nullptr) return Outcome::kUnchanged;
 
   ExpandTemplate(chosen);
-  uint32_t length = static_cast<uint32_t>(TextLength(Driver.ExpansionBuffer));
+  uint32_t length = static_cast<uint32_t>(TextLength(ExpansionBuffer));
   if (!has_space || length > space) return Outcome::kRefused;
 
   // The label comes from the header as read, before the From line changes.
@@ -116,11 +115,10 @@ Outcome ReplaceInHeader() {
   } else {
     RuleLabel(Cfg.RuleMatch[rule], label);
   }
-  ShowStatusLine(label, rule != 0 ? Driver.ExpansionBuffer : Cfg.DefaultFrom);
+  ShowStatusLine(label, rule != 0 ? ExpansionBuffer : Cfg.DefaultFrom);
   AdvanceScreenRow();
 
-  for (uint32_t i = 0; i < length; ++i)
-    ThisRun.HeaderBuffer[value_start + i] = Driver.ExpansionBuffer[i];
+  for (uint32_t i = 0; i < length; ++i) HeaderBuffer[value_start + i] = ExpansionBuffer[i];
   uint32_t shortfall = space - length;
   if (shortfall > 0) FillShortfall(value_start + length, value_start + space, shortfall);
   return Outcome::kReplaced;
@@ -133,15 +131,15 @@ void DoReplace() {
 
   // Scope the header: the text ends at the first empty line and never runs
   // past kTextLimit characters.
-  char saved = ThisRun.HeaderBuffer[kTextLimit];
-  ThisRun.HeaderBuffer[kTextLimit] = '\0';
-  uint32_t header_end = HeaderPos(ThisRun.HeaderBuffer, kHeaderEnd);
-  if (header_end > 0) ThisRun.HeaderBuffer[header_end - 1] = '\0';
+  char saved = HeaderBuffer[kTextLimit];
+  HeaderBuffer[kTextLimit] = '\0';
+  uint32_t header_end = HeaderPos(HeaderBuffer, kHeaderEnd);
+  if (header_end > 0) HeaderBuffer[header_end - 1] = '\0';
 
   Outcome outcome = ReplaceInHeader();
 
-  if (header_end > 0) ThisRun.HeaderBuffer[header_end - 1] = '\n';
-  ThisRun.HeaderBuffer[kTextLimit] = saved;
+  if (header_end > 0) HeaderBuffer[header_end - 1] = '\n';
+  HeaderBuffer[kTextLimit] = saved;
 
-  if (outcome == Outcome::kRefused) ShowRefusal(Driver.ExpansionBuffer);
+  if (outcome == Outcome::kRefused) ShowRefusal(ExpansionBuffer);
 }

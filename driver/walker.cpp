@@ -25,8 +25,8 @@ int32_t LengthField(const uint8_t field[4]) {
 void ClearHeaderBuffer() {
   uint32_t i = 0;
   for (; i + sizeof(Word) <= kHeaderBufferSize; i += sizeof(Word))
-    *reinterpret_cast<UnalignedWord*>(ThisRun.HeaderBuffer + i) = 0;
-  for (; i < kHeaderBufferSize; ++i) ThisRun.HeaderBuffer[i] = '\0';
+    *reinterpret_cast<UnalignedWord*>(HeaderBuffer + i) = 0;
+  for (; i < kHeaderBufferSize; ++i) HeaderBuffer[i] = '\0';
 }
 
 }  // namespace
@@ -53,14 +53,14 @@ void ProcessFile(const String255& path) {
       ClearHeaderBuffer();
       count = static_cast<uint32_t>(length);
     }
-    tested::FileRead(packet, ThisRun.HeaderBuffer, count);
+    tested::FileRead(packet, HeaderBuffer, count);
     if (TakeError() != 0) break;
 
     DoReplace();
     Crash.LastProcess = "process after rep";
 
     checked::FileSeek(packet, position);
-    tested::FileWrite(packet, ThisRun.HeaderBuffer, count);
+    tested::FileWrite(packet, HeaderBuffer, count);
     if (TakeError() != 0) break;
     // A next record beyond what a 32-bit position reaches lies beyond the
     // end of any packet: the walk ends, where the wrapped sum would lead

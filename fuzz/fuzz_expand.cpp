@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "config/cfg_state.h"
+#include "driver/driver_state.h"
 #include "driver/expand.h"
 #include "driver/random.h"
 #include "platform/fake/fake_platform.h"
@@ -102,7 +103,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   ExpandTemplate(from_template.c_str());
 
   size_t length = 0;
-  while (length <= kLimit && Driver.ExpansionBuffer[length] != '\0') ++length;
+  while (length <= kLimit && ExpansionBuffer[length] != '\0') ++length;
   if (length > kLimit) Fail("more than 1024 characters without a terminator");
   Expected expected = Model(from_template, patterns, seed);
   uint32_t draws = 0;
@@ -111,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (draws != expected.draws)
     Fail(std::to_string(expected.draws) + " placeholder occurrences, " +
          (draws > expected.draws ? "more" : std::to_string(draws)) + " draws");
-  if (std::string(Driver.ExpansionBuffer, length) != expected.text)
+  if (std::string(ExpansionBuffer, length) != expected.text)
     Fail("expansion differs from the model");
 
   // The pattern texts belong to this function, not to the platform's memory.

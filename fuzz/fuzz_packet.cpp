@@ -104,8 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (Cfg.PadHeader == nullptr) Fail("no pad header after the configuration was read");
       pad_header = Cfg.PadHeader;
     }
-    if (call.op == fake::Op::kWrite && call.name == kNews)
-      expansions.push_back(Driver.ExpansionBuffer);
+    if (call.op == fake::Op::kWrite && call.name == kNews) expansions.push_back(ExpansionBuffer);
     return 0;
   };
 

@@ -13,13 +13,16 @@ struct RunState {
   // NAME of the environment variable that gives the base directory:
   // "LOGDIR" or "HOME", chosen once by the driver.
   ShortString<8> HomeVar = "HOME";
-  // The message in work; while the configuration is read, before any packet
-  // is opened, the configuration file's read buffer.
-  char HeaderBuffer[kHeaderBufferSize] = {};
 };
 
 // The run's state; its default values are the state at the start.
 extern RunState ThisRun;
+
+// The message in work; while the configuration is read, before any packet
+// is opened, the configuration file's read buffer. A work area rather than
+// state, kept out of RunState so that it starts as zeros that the program
+// file does not carry.
+extern char HeaderBuffer[kHeaderBufferSize];
 
 // The base directory as it stands now: the value of the variable that
 // HomeVar names, looked up anew at every call.

@@ -84,10 +84,10 @@ std::vector<std::string> TypicalMessages(int count) {
 
 void PutMessage(const std::string& message) {
   if (message.size() < 8192) {
-    for (char& ch : ThisRun.HeaderBuffer) ch = '\0';
-    for (size_t i = 0; i < message.size(); ++i) ThisRun.HeaderBuffer[i] = message[i];
+    for (char& ch : HeaderBuffer) ch = '\0';
+    for (size_t i = 0; i < message.size(); ++i) HeaderBuffer[i] = message[i];
   } else {
-    for (size_t i = 0; i < kHeaderBufferSize; ++i) ThisRun.HeaderBuffer[i] = message[i];
+    for (size_t i = 0; i < kHeaderBufferSize; ++i) HeaderBuffer[i] = message[i];
   }
 }
 

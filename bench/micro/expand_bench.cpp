@@ -12,7 +12,7 @@ void BM_ExpandTemplate(benchmark::State& state, const char* from_template) {
   bench::LoadConfig(bench::ConfigText(20, static_cast<int>(state.range(0))));
   for (auto _ : state) {
     ExpandTemplate(from_template);
-    benchmark::DoNotOptimize(Driver.ExpansionBuffer);
+    benchmark::DoNotOptimize(ExpansionBuffer);
   }
   state.SetItemsProcessed(state.iterations());
 }

@@ -39,8 +39,8 @@ BENCHMARK(BM_StrPosCI)->DenseRange(0, 3);
 void BM_StrPosCIWithin(benchmark::State& state) {
   const char* pattern = kHeaderPatterns[state.range(0)];
   bench::PutMessage(bench::kTypicalHeader);
-  const char* end = ThisRun.HeaderBuffer + kHeaderBufferSize;
-  const char* text = ThisRun.HeaderBuffer;
+  const char* end = HeaderBuffer + kHeaderBufferSize;
+  const char* text = HeaderBuffer;
   state.SetLabel(kPatternNames[state.range(0)]);
   for (auto _ : state) {
     benchmark::DoNotOptimize(text);
@@ -55,10 +55,10 @@ void BM_HeaderEnd(benchmark::State& state) {
   bench::PutMessage(message);
   for (auto _ : state) {
     if (state.range(0) == 0) {
-      benchmark::DoNotOptimize(StrPosCI(ThisRun.HeaderBuffer, "\n\n"));
+      benchmark::DoNotOptimize(StrPosCI(HeaderBuffer, "\n\n"));
     } else {
       benchmark::DoNotOptimize(
-          StrPosCIWithin(ThisRun.HeaderBuffer, ThisRun.HeaderBuffer + kHeaderBufferSize, "\n\n"));
+          StrPosCIWithin(HeaderBuffer, HeaderBuffer + kHeaderBufferSize, "\n\n"));
     }
   }
   state.SetLabel(state.range(0) == 0 ? "StrPosCI" : "StrPosCIWithin");

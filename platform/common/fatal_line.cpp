@@ -13,12 +13,14 @@ String255 DosFatalLine(int32_t code, uint32_t address) {
   return line;
 }
 
-String255 Os2FatalLine(int32_t code, uint32_t address) {
+String255 Os2FatalLine(int32_t code, uint32_t address, uint32_t thread) {
   String255 line = "Runtime error ";
   if (code < 0) line.Append('-');
   AppendDecimal(line, code < 0 ? 0u - static_cast<uint32_t>(code) : static_cast<uint32_t>(code), 1);
   line.Append(" at ");
   AppendHex(line, address, 8);
-  line.Append(" TID=1.\r\n");
+  line.Append(" TID=");
+  AppendDecimal(line, thread, 1);
+  line.Append(".\r\n");
   return line;
 }

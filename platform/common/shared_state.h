@@ -5,9 +5,6 @@
 
 #include <stdint.h>
 
-// Standard output's buffer holds this many bytes.
-constexpr uint32_t kStdOutBufferSize = 1024;
-
 struct CommonState {
   // The error number of the last failed file or text operation not yet
   // taken.
@@ -15,8 +12,7 @@ struct CommonState {
   // The open mode of byte-access files, as set by SetOpenMode: read and
   // write access until then.
   uint8_t ByteOpenMode = 2;
-  // Standard output's bytes not yet passed on.
-  char StdOutBuffer[kStdOutBufferSize] = {};
+  // How many bytes standard output's buffer holds, not yet passed on.
   uint32_t StdOutUsed = 0;
   // Set after a failed pass-on: from then on every write goes to the system
   // at once, so an output that keeps failing fails at the very next write.

@@ -5,12 +5,17 @@
 
 namespace {
 
+// A work area rather than state: what it holds counts up to Common's
+// StdOutUsed.
+constexpr uint32_t kStdOutBufferSize = 1024;
+char buffer[kStdOutBufferSize];
+
 void Put(const char* text, size_t count, void* place) {
   if (Common.PendingError != 0) FatalError(Common.PendingError, place);
   while (count > 0) {
     uint32_t room = kStdOutBufferSize - Common.StdOutUsed;
     uint32_t n = count < room ? static_cast<uint32_t>(count) : room;
-    for (uint32_t i = 0; i < n; ++i) Common.StdOutBuffer[Common.StdOutUsed + i] = text[i];
+    for (uint32_t i = 0; i < n; ++i) buffer[Common.StdOutUsed + i] = text[i];
     Common.StdOutUsed += n;
     text += n;
     count -= n;
@@ -25,7 +30,7 @@ void Put(const char* text, size_t count, void* place) {
 
 bool StdOutFlush() {
   if (Common.StdOutUsed == 0) return true;
-  bool ok = raw::StdOutWrite(Common.StdOutBuffer, Common.StdOutUsed);
+  bool ok = raw::StdOutWrite(buffer, Common.StdOutUsed);
   Common.StdOutUsed = 0;
   if (!ok) Common.StdOutFailedBefore = true;
   return ok;

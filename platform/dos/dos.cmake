@@ -53,9 +53,10 @@ execute_process(
   OUTPUT_STRIP_TRAILING_WHITESPACE)
 set(dos_sources
     ${QUIB_LOGIC_SOURCES}
+    ${CMAKE_SOURCE_DIR}/platform/common/compiler_support.cpp
+    ${CMAKE_SOURCE_DIR}/platform/common/first_fit_heap.cpp
     ${CMAKE_SOURCE_DIR}/platform/dos/clock.cpp
     ${CMAKE_SOURCE_DIR}/platform/dos/command_tail.cpp
-    ${CMAKE_SOURCE_DIR}/platform/dos/compiler_support.cpp
     ${CMAKE_SOURCE_DIR}/platform/dos/crt0.S
     ${CMAKE_SOURCE_DIR}/platform/dos/directory_search.cpp
     ${CMAKE_SOURCE_DIR}/platform/dos/dos_services.cpp

@@ -345,7 +345,7 @@ void FatalLine(int32_t code, uint32_t address) {
     if (Consult(Op::kStdOut, "", line.Length()) == 0)
       state.stdout_bytes.append(line.Text(), line.Length());
   } else {
-    String255 line = Os2FatalLine(code, address);
+    String255 line = Os2FatalLine(code, address, 1);
     state.stderr_bytes.append(line.Text(), line.Length());
   }
 }

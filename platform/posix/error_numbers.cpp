@@ -21,13 +21,13 @@
 //   EINVAL, EOVERFLOW              87 invalid param.   87
 //   anything else                  31 general failure  31
 //
-// The OS/2 rule: 110 (open failed) is reported as 2, and codes above 88 as
-// their negatives, so disk full shows as -112 and broken pipe as -109.
+// Then quib2 reports them by the OS/2 rule (platform/common/os2_errors.h).
 #include "platform/posix/error_numbers.h"
 
 #include <errno.h>
 #include <sys/stat.h>
 
+#include "platform/common/os2_errors.h"
 #include "platform/posix/flavour.h"
 
 namespace {
@@ -38,12 +38,10 @@ constexpr int32_t kWriteFault = 29;
 constexpr int32_t kReadFault = 30;
 constexpr int32_t kGeneralFailure = 31;
 constexpr int32_t kDosDiskFull = 39;
-constexpr int32_t kOs2OpenFailed = 110;
 constexpr int32_t kOs2DiskFull = 112;
 constexpr int32_t kOs2BrokenPipe = 109;
 constexpr int32_t kOs2SeekOnDevice = 132;
 constexpr int32_t kOs2FilenameTooLong = 206;
-constexpr int32_t kHighestPlainOs2Code = 88;
 
 int32_t SystemCode(int error, Transfer transfer) {
   switch (error) {
@@ -100,9 +98,7 @@ int32_t SystemCode(int error, Transfer transfer) {
 }
 
 int32_t Reported(int32_t code) {
-  if (!kOs2Flavour) return code;
-  if (code == kOs2OpenFailed) return kFileNotFound;
-  return code > kHighestPlainOs2Code ? -code : code;
+  return kOs2Flavour ? Os2ReportedError(code) : code;
 }
 
 bool IsDirectory(const std::string& path) {

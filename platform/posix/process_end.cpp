@@ -13,6 +13,9 @@ extern "C" char __executable_start;
 
 namespace {
 
+// The program has one thread, the process's first: OS/2 numbers it 1.
+constexpr uint32_t kOnlyThread = 1;
+
 void WriteBestEffort(int fd, const char* bytes, uint32_t count) {
   while (count > 0) {
     ssize_t n = write(fd, bytes, count);
@@ -40,7 +43,7 @@ uint32_t ErrorPlace(void* return_address) {
 // error.
 void FatalLine(int32_t code, uint32_t address) {
   if (kOs2Flavour) {
-    String255 line = Os2FatalLine(code, address);
+    String255 line = Os2FatalLine(code, address, kOnlyThread);
     WriteBestEffort(2, line.Text(), line.Length());
   } else {
     String255 line = DosFatalLine(code, address);

@@ -200,7 +200,7 @@ TEST(CfgReaderTest, TablesStopAt35PatternsAnd65Rules) {
 
 TEST(CfgReaderTest, ReadsThroughTheHeaderBuffer) {
   ASSERT_EQ(Load("DEFAULT \"a\""), -1);
-  EXPECT_EQ(std::string(ThisRun.HeaderBuffer, 11), "DEFAULT \"a\"");
+  EXPECT_EQ(std::string(HeaderBuffer, 11), "DEFAULT \"a\"");
   std::vector<fake::Call> reads;
   for (const fake::Call& call : fake::Platform().calls)
     if (call.op == fake::Op::kRead) reads.push_back(call);

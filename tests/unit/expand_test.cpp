@@ -1,5 +1,6 @@
 // Template expansion: what each placeholder becomes, how often the generator
 // is drawn, and the 1024-character limit.
+#include "driver/driver_state.h"
 #include "driver/expand.h"
 #include "shared/pattern_syntax.h"
 
@@ -31,7 +32,7 @@ constexpr uint32_t kSeed = 0x9E3779B9u;
 
 std::string Expand(const std::string& from_template) {
   ExpandTemplate(from_template.c_str());
-  return Driver.ExpansionBuffer;
+  return ExpansionBuffer;
 }
 
 class ExpandTest : public ::testing::Test {
@@ -138,7 +139,7 @@ TEST_F(ExpandTest, EachOccurrenceDrawsIndependentlyInTemplateOrder) {
 TEST_F(ExpandTest, EachCallReplacesTheWholeBuffer) {
   Expand(std::string(1100, 'z'));
   EXPECT_EQ(Expand("ab"), "ab");
-  EXPECT_EQ(Driver.ExpansionBuffer[2], '\0');
+  EXPECT_EQ(ExpansionBuffer[2], '\0');
 }
 
 TEST_F(ExpandTest, SeparatorsCountAndPlaceAfterThem) {

@@ -197,8 +197,9 @@ TEST(ExitChainTest, FatalErrorInsideAHandlerEndsWithTheNewNumber) {
 TEST(FatalLineTest, FormsOfBothBuilds) {
   EXPECT_STREQ(DosFatalLine(100, 0x00001A2B).Text(), "Runtime error 100 at 0000:1A2B.\r\n");
   EXPECT_STREQ(DosFatalLine(5, 0xABCD0001).Text(), "Runtime error 005 at ABCD:0001.\r\n");
-  EXPECT_STREQ(Os2FatalLine(203, 0x0001A2B0).Text(), "Runtime error 203 at 0001A2B0 TID=1.\r\n");
-  EXPECT_STREQ(Os2FatalLine(-112, 0xFFFFFFFF).Text(), "Runtime error -112 at FFFFFFFF TID=1.\r\n");
+  EXPECT_STREQ(Os2FatalLine(203, 0x0001A2B0, 1).Text(), "Runtime error 203 at 0001A2B0 TID=1.\r\n");
+  EXPECT_STREQ(Os2FatalLine(-112, 0xFFFFFFFF, 12).Text(),
+               "Runtime error -112 at FFFFFFFF TID=12.\r\n");
 }
 
 TEST(EnvironmentTest, EntryMatchingRules) {

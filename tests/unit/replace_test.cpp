@@ -42,11 +42,11 @@ std::string Image(const std::string& message) {
 
 void Fill(const std::string& message) {
   std::string image = Image(message);
-  for (size_t i = 0; i < kHeaderBufferSize; ++i) ThisRun.HeaderBuffer[i] = image[i];
+  for (size_t i = 0; i < kHeaderBufferSize; ++i) HeaderBuffer[i] = image[i];
 }
 
 std::string Buffer() {
-  return std::string(ThisRun.HeaderBuffer, kHeaderBufferSize);
+  return std::string(HeaderBuffer, kHeaderBufferSize);
 }
 
 // Every byte of HeaderBuffer against the image of `expected`; a mismatch is

@@ -1,9 +1,10 @@
 // The functions the compiler calls on its own: block moves and compares, and
-// 64-bit division. The host's libgcc is protected-mode code and cannot run
-// here, so these are our own. The block operations use the string
-// instructions (16-bit addressing: every offset lies in our 64 KB segment),
-// which also keeps the compiler from turning a copy loop into a call of the
-// very function it sits in.
+// 64-bit division, for the programs that link no C library (QUIB.EXE and
+// QUIB2.EXE; the host programs take the C library's). The host's libgcc
+// cannot run there, so these are our own. The block operations use the
+// string instructions, which also keeps the compiler from turning a copy
+// loop into a call of the very function it sits in; in QUIB.EXE their
+// offsets all lie in the one 64 KB data segment.
 #include <stddef.h>
 #include <stdint.h>
 
