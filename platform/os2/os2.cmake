@@ -1,9 +1,68 @@
-# The OS/2 program's build tools. elf2lx turns the 32-bit ELF program that
-# ld links into an LX executable; it is a host program of its own, built
-# with the host compiler.
+# QUIB2.EXE, the OS/2 32-bit console program: the logic and the shared
+# platform code with platform/os2/, compiled by g++ for 32-bit x86 (whatever
+# compiler builds the host programs), linked by ld at fixed addresses with
+# the relocations kept, and turned into an LX executable at
+# <build>/os2/QUIB2.EXE by elf2lx, a host tool of this project. Built
+# whenever the toolchain can; otherwise the configure step says so, and
+# asks again at every configure until it can. The rules are those of
+# cmake/freestanding_program.cmake.
+
+# elf2lx: the LX writer, built with the host compiler.
 add_executable(quib_elf2lx
     ${CMAKE_SOURCE_DIR}/platform/os2/lx/elf2lx.cpp
     ${CMAKE_SOURCE_DIR}/platform/os2/lx/elf_image.cpp
     ${CMAKE_SOURCE_DIR}/platform/os2/lx/lx_writer.cpp)
 target_include_directories(quib_elf2lx PRIVATE ${CMAKE_SOURCE_DIR})
 target_compile_options(quib_elf2lx PRIVATE ${QUIB_HOSTED_FLAGS})
+
+find_program(QUIB_OS2_CXX g++)
+find_program(QUIB_OS2_LD ld)
+
+set(QUIB_OS2_DIR ${CMAKE_BINARY_DIR}/os2)
+set(QUIB_OS2_FLAGS
+    -std=c++20 -m32 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-pie
+    -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-use-cxa-atexit
+    -fno-stack-protector -nostdlib -ffunction-sections -fdata-sections
+    ${QUIB_WARNING_FLAGS})
+
+# Can g++ make 32-bit code and ld link it?
+quib_probe_toolchain(QUIB_OS2_TOOLCHAIN "${QUIB_OS2_CXX}" "${QUIB_OS2_LD}" elf_i386
+                     ${QUIB_OS2_FLAGS})
+
+if(NOT QUIB_OS2_TOOLCHAIN)
+  message(STATUS "QUIB2.EXE is not built: g++ -m32 or ld -m elf_i386 does not work here "
+                 "(Debian packages g++ and binutils)")
+  return()
+endif()
+
+set(os2_sources
+    ${QUIB_LOGIC_SOURCES}
+    ${CMAKE_SOURCE_DIR}/platform/common/compiler_support.cpp
+    ${CMAKE_SOURCE_DIR}/platform/common/first_fit_heap.cpp
+    ${CMAKE_SOURCE_DIR}/platform/os2/clock.cpp
+    ${CMAKE_SOURCE_DIR}/platform/os2/directory_search.cpp
+    ${CMAKE_SOURCE_DIR}/platform/os2/environment.cpp
+    ${CMAKE_SOURCE_DIR}/platform/os2/files.cpp
+    ${CMAKE_SOURCE_DIR}/platform/os2/identification.cpp
+    ${CMAKE_SOURCE_DIR}/platform/os2/memory.cpp
+    ${CMAKE_SOURCE_DIR}/platform/os2/process.cpp
+    ${CMAKE_SOURCE_DIR}/platform/os2/screen.cpp
+    ${CMAKE_SOURCE_DIR}/platform/os2/start.cpp
+    ${CMAKE_SOURCE_DIR}/platform/os2/thunk.S)
+
+quib_freestanding_objects(os2_objects ${QUIB_OS2_DIR} OS/2 ${QUIB_OS2_CXX}
+                          FLAGS ${QUIB_OS2_FLAGS} SOURCES ${os2_sources})
+
+# Undefined symbols are the system entries; elf2lx makes each an import and
+# fails the build on any other.
+set(os2_script ${CMAKE_SOURCE_DIR}/platform/os2/quib2_exe.ld)
+add_custom_command(
+  OUTPUT ${QUIB_OS2_DIR}/QUIB2.EXE
+  COMMAND ${QUIB_OS2_LD} -m elf_i386 -T ${os2_script} --emit-relocs --gc-sections
+          --unresolved-symbols=ignore-all -Map ${QUIB_OS2_DIR}/QUIB2.map
+          -o ${QUIB_OS2_DIR}/QUIB2.elf ${os2_objects}
+  COMMAND quib_elf2lx ${QUIB_OS2_DIR}/QUIB2.elf ${QUIB_OS2_DIR}/QUIB2.EXE QUIB2
+  DEPENDS ${os2_objects} ${os2_script} quib_elf2lx
+  COMMENT "OS/2: linking os2/QUIB2.EXE"
+  VERBATIM)
+add_custom_target(quib_os2 ALL DEPENDS ${QUIB_OS2_DIR}/QUIB2.EXE)

@@ -36,13 +36,6 @@ std::string Upper(std::string text) {
   return text;
 }
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
 void LayOut(const fs::path& folder, const DosCase& c) {
   fs::create_directories(folder);
   for (const auto& file : c.files) {
@@ -63,7 +56,7 @@ std::map<std::string, std::string> FilesOf(const fs::path& folder) {
     if (!entry.is_regular_file()) continue;
     std::string name = Upper(fs::relative(entry.path(), folder).generic_string());
     if (name == kProgram || name == "OUT.TXT" || name == "RC.TXT") continue;
-    files[name] = Slurp(entry.path());
+    files[name] = e2e::FileBytes(entry.path());
   }
   return files;
 }

@@ -1,4 +1,5 @@
 #include "tests/dos/dosbox.h"
+#include "tests/e2e/harness.h"
 
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -62,13 +63,6 @@ std::vector<std::string> RunBatch(const std::vector<Start>& starts) {
   return lines;
 }
 
-std::string Slurp(const fs::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
-
 // Single quotes for the shell.
 std::string Quoted(const std::string& text) {
   std::string quoted = "'";
@@ -105,7 +99,7 @@ std::vector<Result> RunAll(const std::string& drive, const std::string& config,
                         Quoted("call RUN.BAT") + " -c exit </dev/null >" +
                         Quoted(log_file.string()) + " 2>&1";
   int status = system(command.c_str());
-  log = Slurp(log_file);
+  log = e2e::FileBytes(log_file);
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
     log += "\n(dosbox ended with status " + std::to_string(status) + ")";
 
@@ -113,9 +107,9 @@ std::vector<Result> RunAll(const std::string& drive, const std::string& config,
   for (const auto& start : starts) {
     Result result;
     fs::path folder = fs::path(drive) / start.folder;
-    std::string codes = Slurp(folder / "RC.TXT");
+    std::string codes = e2e::FileBytes(folder / "RC.TXT");
     if (!codes.empty()) result.exit_code = atoi(codes.c_str());
-    result.out = Slurp(folder / "OUT.TXT");
+    result.out = e2e::FileBytes(folder / "OUT.TXT");
     results.push_back(result);
   }
   return results;

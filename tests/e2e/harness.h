@@ -145,6 +145,9 @@ pid_t StartProcess(const StartOptions& options);
 // Waits for the process to end and gives its wait status.
 int WaitProcess(pid_t child);
 
+// The bytes of the file at `path`; empty when it cannot be read.
+std::string FileBytes(const std::string& path);
+
 // The absolute path of `name` on the test's own PATH, or empty.
 std::string FindOnPath(const std::string& name);
 

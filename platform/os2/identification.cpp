@@ -1,0 +1,6 @@
+#include "platform/build_items.h"
+#include "platform/platform.h"
+
+const char* ProgramIdentification() {
+  return kOs2Identification;
+}

@@ -1,0 +1,253 @@
+// QUIB2.EXE, the real OS/2 program, run by the OS/2 emulator (2ine, under
+// qemu-i386: this machine runs no 32-bit code of its own) beside the host
+// quib2 on an identical copy of each case: exit code, standard output, the
+// files and the error report must come out the same (the folders' paths and
+// the addresses of fatal errors set aside). Further cases check what only
+// the real program shows: the VIO screen and the fatal-error line.
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "gtest/gtest.h"
+#include "tests/e2e/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Packet;
+using e2e::TempBase;
+
+const char kProgram[] = "QUIB2.EXE";
+
+struct Outcome {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+  std::string screen;  // the emulator's dump of the VIO screen; empty when never written
+  std::map<std::string, std::string> files;  // every file below the folder but the program
+};
+
+struct Case {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> files;  // relative path, bytes
+  // Environment entries; "@" in a value stands for the case folder.
+  std::vector<std::pair<std::string, std::string>> env = {{"LOGDIR", "@\\base"}};
+  std::vector<std::string> args{};
+};
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string Message(const std::string& subject, const std::string& more = "") {
+  return "From: Original Sender With A Long Name <original.sender@example.org>\nSubject: " +
+         subject + "\n" + more + "Message-ID: <" + subject + "@example>\n\nBody of " + subject +
+         ".\n";
+}
+
+// Patterns with one alternative keep the expansions the same in every run.
+std::string Config(const std::string& more = "") {
+  return Lines({"; configuration of the OS/2 tests",
+                "DEFAULT \"Default Writer <default@example.org>\"", "PATTERN \"#|Fixed\"",
+                "\"Subject: news one\"::\"News One <news.one@example.org>\"",
+                "\"^Newsgroups: comp.os\"::\"# Person <dp@example.org>\"",
+                "\"subject: SHORT\"::\"A Replacement Name Too Long For The Old Value "
+                "<x@example.org>\""}) +
+         more;
+}
+
+std::vector<std::pair<std::string, std::string>> Reader(const std::string& config,
+                                                        const std::string& mail_tail = "") {
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"base/replies/NEWS.MSG",
+       Packet({Message("news one"), Message("news two", "Newsgroups: comp.os.os2.misc\n"),
+               "From: me@here\nSubject: short\nMessage-ID: <s@x>\n\nShort.\n",
+               "Subject: no from line\n\nNothing.\n"})},
+      {"base/replies/MAIL.MSG", Packet({Message("mail one"), Message("mail two")}) + mail_tail}};
+  if (!config.empty()) files.push_back({"base/vesk/QUIB2.CFG", config});
+  return files;
+}
+
+std::string Os2Path(const std::string& host) {
+  std::string path = "C:" + host;
+  for (char& ch : path)
+    if (ch == '/') ch = '\\';
+  return path;
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// The folder's paths as "<case>", and the addresses of fatal errors and the
+// report's date set aside.
+std::string Masked(std::string text, const std::string& folder) {
+  text = Replaced(Replaced(text, folder + "/", "<case>\\"), folder, "<case>");
+  text = Replaced(Replaced(text, Os2Path(folder) + "\\", "<case>\\"), Os2Path(folder), "<case>");
+  text = std::regex_replace(text, std::regex(" at [0-9A-F]{8}"), " at XXXXXXXX");
+  return std::regex_replace(text, std::regex("(^|\n)Date:  [^\r\n]*"), "$1Date:  ...");
+}
+
+void LayOut(TempBase& folder, const Case& c) {
+  for (const auto& [path, bytes] : c.files) folder.WriteFile(path, bytes);
+}
+
+std::map<std::string, std::string> FilesOf(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    std::string name = entry.path().lexically_relative(folder).generic_string();
+    if (entry.is_symlink() || !entry.is_regular_file() || name == kProgram ||
+        name == "screen.txt" || name.starts_with("xdg"))
+      continue;
+    for (char& ch : name) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+    files[name] = e2e::FileBytes(entry.path());
+  }
+  return files;
+}
+
+std::vector<std::string> Environment(const Case& c, const std::string& folder) {
+  std::vector<std::string> env;
+  for (const auto& [name, value] : c.env) env.push_back(name + "=" + Replaced(value, "@", folder));
+  return env;
+}
+
+// QUIB2.EXE in the emulator, in its folder, which also holds links to the
+// emulator's libraries (it loads them from the working directory), an empty
+// configuration folder for it and its screen dump.
+Outcome RunOs2(const Case& c) {
+  TempBase folder;
+  LayOut(folder, c);
+  fs::copy_file(QUIB2_EXE, folder.Path(kProgram));
+  for (const auto& entry : fs::directory_iterator(TWOINE_DIR))
+    if (entry.path().filename().string().starts_with("lib"))
+      fs::create_symlink(entry.path(), folder.Path(entry.path().filename().string()));
+  folder.MakeDirectory("xdg");
+  std::vector<std::string> env = Environment(c, Os2Path(folder.Base()));
+  env.push_back("XDG_CONFIG_HOME=" + folder.Path("xdg"));
+  env.push_back("TWOINE_VIO_DUMP=" + folder.Path("screen.txt"));
+  std::vector<std::string> argv = {e2e::FindOnPath("qemu-i386"),
+                                   std::string(TWOINE_DIR) + "/lx_loader", kProgram};
+  argv.insert(argv.end(), c.args.begin(), c.args.end());
+
+  Outcome outcome;
+  std::string out_path = folder.Path("xdg/out");
+  std::string err_path = folder.Path("xdg/err");
+  int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int status = e2e::WaitProcess(e2e::StartProcess({.argv = argv,
+                                                   .env = env,
+                                                   .cwd = folder.Base(),
+                                                   .out_fd = out_fd,
+                                                   .err_fd = err_fd,
+                                                   .timeout_seconds = 60}));
+  close(out_fd);
+  close(err_fd);
+  if (WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
+  outcome.out = Masked(e2e::FileBytes(out_path), folder.Base());
+  outcome.err = Masked(e2e::FileBytes(err_path), folder.Base());
+  if (folder.Exists("screen.txt")) outcome.screen = e2e::FileBytes(folder.Path("screen.txt"));
+  outcome.files = FilesOf(folder.Base());
+  for (auto& [name, bytes] : outcome.files) bytes = Masked(bytes, folder.Base());
+  return outcome;
+}
+
+// The host quib2 on an identical folder, under the same program name.
+Outcome RunHost(const Case& c) {
+  TempBase folder;
+  LayOut(folder, c);
+  folder.CopyProgram(e2e::Program::kQuib2, kProgram);
+  e2e::RunResult result =
+      folder.RunFile(kProgram, {.env = Environment(c, folder.Base()), .args = c.args});
+  Outcome outcome;
+  outcome.exit_code = result.exit_code;
+  outcome.out = Masked(result.out, folder.Base());
+  outcome.err = Masked(result.err, folder.Base());
+  outcome.files = FilesOf(folder.Base());
+  for (auto& [name, bytes] : outcome.files) bytes = Masked(bytes, folder.Base());
+  return outcome;
+}
+
+bool EmulatorReady() {
+  return !e2e::FindOnPath("qemu-i386").empty() &&
+         fs::exists(std::string(TWOINE_DIR) + "/lx_loader");
+}
+
+#define QUIB_OS2_NEEDS_EMULATOR()                                                      \
+  QUIB_E2E_NEEDS(EmulatorReady(), "qemu-i386 or the OS/2 emulator's build is missing", \
+                 "qemu-user, gcc-multilib, libncursesw6:i386")
+
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Os2LikeHost : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Os2LikeHost, SameExitOutputAndFiles) {
+  QUIB_OS2_NEEDS_EMULATOR();
+  const Case& c = GetParam();
+  Outcome os2 = RunOs2(c);
+  Outcome host = RunHost(c);
+  EXPECT_EQ(os2.exit_code, host.exit_code);
+  EXPECT_EQ(os2.out, host.out);
+  // The fatal-error line: the emulator numbers the first thread 0, OS/2 1.
+  EXPECT_EQ(std::regex_replace(os2.err, std::regex("TID=0\\."), "TID=1."), host.err);
+  EXPECT_EQ(os2.files, host.files);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Os2LikeHost,
+    ::testing::Values(
+        Case{.name = "Rewrite", .files = Reader(Config())},
+        Case{.name = "DebugSwitch", .files = Reader(Config()), .args = {"/d:ygfx-rzyy"}},
+        Case{.name = "NoConfiguration", .files = Reader("")},
+        Case{.name = "LowerCaseLogdir", .files = Reader(Config()), .env = {{"logdir", "@\\base"}}},
+        Case{.name = "NeitherVariable", .files = Reader(Config()), .env = {}},
+        Case{.name = "FatalReadInAPacket", .files = Reader(Config(), std::string(2, '\0'))}),
+    [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// The banner in yellow on blue in the first row, the status lines below it
+// in their colours, as the emulator's screen dump shows them: each row's
+// characters, "|", and an attribute byte per column in hexadecimal.
+TEST(Os2Screen, BannerAndStatusLinesAtTheirPlaces) {
+  QUIB_OS2_NEEDS_EMULATOR();
+  Outcome os2 = RunOs2(Case{.name = "Screen", .files = Reader(Config())});
+  ASSERT_EQ(os2.exit_code, 0) << os2.out << os2.err;
+  std::vector<std::string> rows;
+  std::istringstream lines(os2.screen);
+  for (std::string line; std::getline(lines, line);) rows.push_back(line);
+  ASSERT_GE(rows.size(), 3u) << os2.screen;
+  EXPECT_TRUE(rows[0].starts_with("-*= Vesk! Quib! [OS2] 1.5 =*-")) << rows[0];
+  EXPECT_NE(rows[0].find("|1E1E1E"), std::string::npos) << rows[0];
+  EXPECT_TRUE(rows[1].starts_with("Subject: news one         -=> News One <news.one@example.org>"))
+      << rows[1];
+  size_t bar = rows[1].find('|');
+  ASSERT_NE(bar, std::string::npos);
+  std::string colours;  // 25 label columns in green, 5 of the arrow in magenta, then cyan
+  for (int i = 0; i < 25; ++i) colours += "02";
+  for (int i = 0; i < 5; ++i) colours += "05";
+  EXPECT_EQ(rows[1].substr(bar + 1, 62), colours + "03");
+}
+
+// The banner comes before the configuration, so it shows; the status lines
+// do not.
+TEST(Os2Screen, WritevidioNoKeepsTheStatusLinesOffTheScreen) {
+  QUIB_OS2_NEEDS_EMULATOR();
+  Outcome os2 =
+      RunOs2(Case{.name = "NoScreen", .files = Reader(Config(Lines({"WRITEVIDIO \"N\""})))});
+  ASSERT_EQ(os2.exit_code, 0);
+  EXPECT_TRUE(os2.screen.starts_with("-*= Vesk! Quib! [OS2] 1.5 =*-")) << os2.screen;
+  EXPECT_EQ(os2.screen.find("-=>"), std::string::npos) << os2.screen;
+  EXPECT_NE(os2.out.find("Subject: news one         -=> News One"), std::string::npos) << os2.out;
+}
+
+}  // namespace
