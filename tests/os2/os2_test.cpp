@@ -199,8 +199,7 @@ TEST_P(Os2LikeHost, SameExitOutputAndFiles) {
   Outcome host = RunHost(c);
   EXPECT_EQ(os2.exit_code, host.exit_code);
   EXPECT_EQ(os2.out, host.out);
-  // The fatal-error line: the emulator numbers the first thread 0, OS/2 1.
-  EXPECT_EQ(std::regex_replace(os2.err, std::regex("TID=0\\."), "TID=1."), host.err);
+  EXPECT_EQ(os2.err, host.err);
   EXPECT_EQ(os2.files, host.files);
 }
 
@@ -236,6 +235,31 @@ TEST(Os2Screen, BannerAndStatusLinesAtTheirPlaces) {
   for (int i = 0; i < 25; ++i) colours += "02";
   for (int i = 0; i < 5; ++i) colours += "05";
   EXPECT_EQ(rows[1].substr(bar + 1, 62), colours + "03");
+}
+
+// The program as shipped: an LX file whose module is QUIB2 and whose only
+// import modules are DOSCALLS and VIOCALLS (every import goes through one of
+// them); its MZ stub tells a DOS user that it needs OS/2.
+TEST(Os2Program, ImportsOnlyDoscallsAndViocalls) {
+  std::string exe = e2e::FileBytes(QUIB2_EXE);
+  ASSERT_GT(exe.size(), 0x40u);
+  auto u32 = [&exe](size_t at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(exe.at(at + i));
+    return value;
+  };
+  EXPECT_EQ(exe.substr(0, 2), "MZ");
+  EXPECT_NE(exe.find("This program needs OS/2."), std::string::npos);
+  const uint32_t lx = u32(0x3C);
+  ASSERT_EQ(exe.substr(lx, 2), "LX");
+  std::vector<std::string> imports;
+  for (uint32_t at = lx + u32(lx + 0x70), n = 0; n < u32(lx + 0x74); ++n) {
+    uint8_t length = static_cast<uint8_t>(exe.at(at));
+    imports.push_back(exe.substr(at + 1, length));
+    at += 1 + length;
+  }
+  EXPECT_EQ(imports, (std::vector<std::string>{"DOSCALLS", "VIOCALLS"}));
+  EXPECT_EQ(exe.substr(lx + u32(lx + 0x58), 6), std::string("\x05QUIB2"));
 }
 
 // The banner comes before the configuration, so it shows; the status lines
