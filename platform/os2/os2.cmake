@@ -23,6 +23,8 @@ set(QUIB_OS2_FLAGS
     -std=c++20 -m32 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-pie
     -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-use-cxa-atexit
     -fno-stack-protector -nostdlib -ffunction-sections -fdata-sections
+    # Each object's call graph with the frames' sizes, for the stack check.
+    -fcallgraph-info=su
     ${QUIB_WARNING_FLAGS})
 
 # Can g++ make 32-bit code and ld link it?

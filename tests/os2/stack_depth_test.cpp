@@ -1,0 +1,171 @@
+// The stack QUIB2.EXE ships with (16 KB) holds its deepest call chain with
+// room to spare: the compiler's own figures (-fcallgraph-info=su, one .ci
+// file per object of the OS/2 build) give each function's frame and its
+// calls; the deepest chain from the entry must stay within half the stack,
+// which leaves the other half to the system code that runs on it (the
+// emulator, with its screen kept in memory, was measured at 5.3 KB for a
+// whole run).
+//
+// Calls through a pointer reach the exit handlers only (the exit-handler
+// slot holds nothing else). A fatal error inside an exit handler starts the
+// termination once more, with the slot empty, so a function runs at most
+// twice in one chain: the functions of a cycle count twice.
+#include <stdint.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/e2e/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr uint32_t kStackSize = 16 * 1024;
+const char kEntry[] = "Os2Entry";
+const char kIndirect[] = "__indirect_call";
+// The functions whose addresses go into the exit-handler slot.
+const std::vector<std::string> kExitHandlers = {"_Z12CrashHandlerv"};
+// Code of the program's own without a compiler figure: the 32-to-16-bit
+// thunk keeps four registers, a 16:16 return address and the target, up to
+// eight words of arguments, and may step 256 bytes down to a fresh tile.
+const std::map<std::string, uint32_t> kAssembly = {{"Call16", 16 + 8 + 16 + 256 + 4}};
+
+struct Graph {
+  std::map<std::string, uint32_t> frame;  // by node title, for the functions with a figure
+  std::map<std::string, std::set<std::string>> calls;
+  std::set<std::string> external;  // declared only: system entries and the like
+};
+
+// Reads every .ci file in `folder`.
+Graph ReadGraph(const std::string& folder) {
+  Graph graph;
+  const std::regex node(R"re(node: \{ title: "([^"]+)" label: "([^"]*)")re");
+  const std::regex bytes(R"re(\\n([0-9]+) bytes \()re");
+  const std::regex edge(R"re(edge: \{ sourcename: "([^"]+)" targetname: "([^"]+)")re");
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() != ".ci") continue;
+    std::string text = e2e::FileBytes(entry.path());
+    for (std::sregex_iterator it(text.begin(), text.end(), node), end; it != end; ++it) {
+      std::string title = (*it)[1];
+      std::string label = (*it)[2];
+      std::smatch figure;
+      if (std::regex_search(label, figure, bytes))
+        graph.frame[title] = static_cast<uint32_t>(std::stoul(figure[1]));
+      else
+        graph.external.insert(title);
+    }
+    for (std::sregex_iterator it(text.begin(), text.end(), edge), end; it != end; ++it)
+      graph.calls[(*it)[1]].insert((*it)[2]);
+  }
+  return graph;
+}
+
+// The node that a call's target names: itself, or the same function under
+// another of its names (a file-local one without the file, a constructor's
+// complete-object name for its base-object one).
+std::string Resolve(const Graph& graph, const std::string& target) {
+  std::vector<std::string> names = {target};
+  size_t colon = target.rfind(':');
+  if (colon != std::string::npos) names.push_back(target.substr(colon + 1));
+  for (size_t i = 0, n = names.size(); i < n; ++i)
+    for (const char* from : {"C1E", "C2E", "C1I", "C2I", "D1E", "D2E"}) {
+      size_t at = names[i].find(from);
+      if (at == std::string::npos) continue;
+      std::string other = names[i];
+      other[at + 1] = other[at + 1] == '1' ? '2' : '1';
+      names.push_back(other);
+      if (colon != std::string::npos) names.push_back(target.substr(0, colon + 1) + other);
+    }
+  for (const std::string& name : names)
+    if (graph.frame.count(name)) return name;
+  return target;
+}
+
+TEST(Os2Stack, DeepestCallChainFitsInHalfTheStack) {
+  Graph graph = ReadGraph(QUIB_OS2_OBJECTS);
+  ASSERT_TRUE(graph.frame.count(kEntry))
+      << "no call graph of the OS/2 build in " << QUIB_OS2_OBJECTS;
+  for (const auto& [name, bytes] : kAssembly) graph.frame[name] = bytes;
+
+  // Every function's callees, resolved; system entries end a chain.
+  std::map<std::string, std::vector<std::string>> callees;
+  std::set<std::string> unknown;
+  for (const auto& [caller, targets] : graph.calls) {
+    for (const std::string& target : targets) {
+      if (target == kIndirect) {
+        for (const std::string& handler : kExitHandlers) callees[caller].push_back(handler);
+        continue;
+      }
+      // A call of a function with no node at all was inlined after the
+      // graph's edges were taken: its frame is part of the caller's.
+      std::string callee = Resolve(graph, target);
+      if (graph.frame.count(callee)) {
+        callees[caller].push_back(callee);
+      } else if (graph.external.count(callee) && !callee.starts_with("Dos")) {
+        unknown.insert(callee);
+      }
+    }
+  }
+  EXPECT_TRUE(unknown.empty()) << "calls without a stack figure: " << *unknown.begin();
+
+  // Strongly connected components (Tarjan), then the deepest chain over
+  // them, a component's functions counted twice when it is a cycle.
+  std::map<std::string, int> index, low, component;
+  std::vector<std::string> stack;
+  std::set<std::string> on_stack;
+  int counter = 0, components = 0;
+  std::function<void(const std::string&)> connect = [&](const std::string& v) {
+    index[v] = low[v] = counter++;
+    stack.push_back(v);
+    on_stack.insert(v);
+    for (const std::string& w : callees[v]) {
+      if (!index.count(w)) {
+        connect(w);
+        low[v] = std::min(low[v], low[w]);
+      } else if (on_stack.count(w)) {
+        low[v] = std::min(low[v], index[w]);
+      }
+    }
+    if (low[v] == index[v]) {
+      std::string w;
+      do {
+        w = stack.back();
+        stack.pop_back();
+        on_stack.erase(w);
+        component[w] = components;
+      } while (w != v);
+      ++components;
+    }
+  };
+  connect(kEntry);
+  std::map<int, std::vector<std::string>> members;
+  for (const auto& [name, c] : component) members[c].push_back(name);
+  std::map<int, uint64_t> deepest;
+  std::function<uint64_t(int)> depth = [&](int c) -> uint64_t {
+    if (auto found = deepest.find(c); found != deepest.end()) return found->second;
+    const std::vector<std::string>& names = members[c];
+    bool cycle = names.size() > 1 ||
+                 std::count(callees[names[0]].begin(), callees[names[0]].end(), names[0]) > 0;
+    uint64_t own = 0;
+    for (const std::string& name : names) own += graph.frame[name];
+    if (cycle) own *= 2;
+    uint64_t below = 0;
+    for (const std::string& name : names)
+      for (const std::string& callee : callees[name])
+        if (component[callee] != c) below = std::max(below, depth(component[callee]));
+    return deepest[c] = own + below;
+  };
+  uint64_t chain = depth(component[kEntry]);
+  EXPECT_LE(chain, kStackSize / 2) << "deepest call chain: " << chain << " bytes";
+  std::cout << "deepest call chain of QUIB2.EXE: " << chain << " bytes of " << kStackSize << "\n";
+}
+
+}  // namespace
