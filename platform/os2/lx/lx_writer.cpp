@@ -10,7 +10,6 @@ namespace lx {
 namespace {
 
 constexpr uint32_t kHeaderSize = 0xC4;
-constexpr uint32_t kObjectEntrySize = 24;
 // Internal fixups are applied already (objects load where they were linked),
 // and the program runs in a text window or full screen.
 constexpr uint32_t kModuleFlags = 0x0210;
