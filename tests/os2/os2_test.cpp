@@ -3,7 +3,14 @@
 // quib2 on an identical copy of each case: exit code, standard output, the
 // files and the error report must come out the same (the folders' paths and
 // the addresses of fatal errors set aside). Further cases check what only
-// the real program shows: the VIO screen and the fatal-error line.
+// the real program shows: the VIO screen and the shipped file.
+//
+// What the emulator cannot show is left out rather than imitated: sharing
+// modes (it ignores them), processor exceptions (its handlers are stubs),
+// exit codes above 255 (Linux keeps the low 8 bits), the system's own error
+// numbers (every failed DosWrite is 112 there, every failed DosRead 1), and
+// arguments that hold a blank (it quotes them, OS/2 passes the text as it
+// is).
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,6 +46,7 @@ struct Case {
   // Environment entries; "@" in a value stands for the case folder.
   std::vector<std::pair<std::string, std::string>> env = {{"LOGDIR", "@\\base"}};
   std::vector<std::string> args{};
+  unsigned screen_rows = 25;  // the emulator's screen
 };
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -135,6 +143,7 @@ Outcome RunOs2(const Case& c) {
   std::vector<std::string> env = Environment(c, Os2Path(folder.Base()));
   env.push_back("XDG_CONFIG_HOME=" + folder.Path("xdg"));
   env.push_back("TWOINE_VIO_DUMP=" + folder.Path("screen.txt"));
+  env.push_back("TWOINE_VIO_ROWS=" + std::to_string(c.screen_rows));
   std::vector<std::string> argv = {e2e::FindOnPath("qemu-i386"),
                                    std::string(TWOINE_DIR) + "/lx_loader", kProgram};
   argv.insert(argv.end(), c.args.begin(), c.args.end());
@@ -211,7 +220,35 @@ INSTANTIATE_TEST_SUITE_P(
         Case{.name = "NoConfiguration", .files = Reader("")},
         Case{.name = "LowerCaseLogdir", .files = Reader(Config()), .env = {{"logdir", "@\\base"}}},
         Case{.name = "NeitherVariable", .files = Reader(Config()), .env = {}},
-        Case{.name = "FatalReadInAPacket", .files = Reader(Config(), std::string(2, '\0'))}),
+        Case{.name = "FatalReadInAPacket", .files = Reader(Config(), std::string(2, '\0'))},
+        Case{.name = "HomeWhenLogdirIsEmpty",
+             .files = Reader(Config()),
+             .env = {{"LOGDIR", ""}, {"HOME", "@\\base"}}},
+        Case{.name = "TrailingBackslash",
+             .files = Reader(Config()),
+             .env = {{"LOGDIR", "@\\base\\"}}},
+        Case{.name = "ConfigurationBesideTheProgram",
+             .files =
+                 [] {
+                   auto files = Reader("");
+                   files.push_back({"QUIB2.CFG", Config()});
+                   return files;
+                 }()},
+        Case{.name = "PadHeaderAndLongMessages",
+             .files =
+                 [] {
+                   std::string long_message = Message("long");
+                   long_message.resize(9000, 'x');
+                   std::string exactly = Message("exactly");
+                   exactly.resize(8192, 'y');
+                   return std::vector<std::pair<std::string, std::string>>{
+                       {"base/vesk/QUIB2.CFG", Config(Lines({"PAD-HEADER \"Subject: \""}))},
+                       {"base/replies/NEWS.MSG",
+                        Packet({long_message, exactly, Message("after")})}};
+                 }()},
+        Case{.name = "NoPackets", .files = {{"base/vesk/QUIB2.CFG", Config()}}},
+        Case{
+            .name = "OtherArgumentsIgnored", .files = Reader(Config()), .args = {"-x", "/Dwrong"}}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // The banner in yellow on blue in the first row, the status lines below it
@@ -235,6 +272,29 @@ TEST(Os2Screen, BannerAndStatusLinesAtTheirPlaces) {
   for (int i = 0; i < 25; ++i) colours += "02";
   for (int i = 0; i < 5; ++i) colours += "05";
   EXPECT_EQ(rows[1].substr(bar + 1, 62), colours + "03");
+  // The refusal of the short message took row 4; the next status line,
+  // the first mail message's, overwrote it there.
+  ASSERT_GE(rows.size(), 5u);
+  EXPECT_TRUE(rows[3].starts_with("* Default *               -=> Default Writer")) << rows[3];
+  EXPECT_TRUE(rows[4].starts_with("* Default *               -=> Default Writer")) << rows[4];
+  EXPECT_EQ(os2.screen.find("Not enough FROM space"), std::string::npos);
+}
+
+// Rows 2 and 3 of a four-row screen take the status lines in turn: the
+// next row would be the screen's last, so the row goes back to 2.
+TEST(Os2Screen, StatusLinesWrapBackToRowTwoAtTheRowCount) {
+  QUIB_OS2_NEEDS_EMULATOR();
+  Outcome os2 = RunOs2(Case{.name = "Wrap", .files = Reader(Config()), .screen_rows = 4});
+  ASSERT_EQ(os2.exit_code, 0) << os2.out << os2.err;
+  std::vector<std::string> rows;
+  std::istringstream lines(os2.screen);
+  for (std::string line; std::getline(lines, line);) rows.push_back(line.substr(0, 40));
+  // news one at 2, news two at 3, the refusal at 2, mail one at 2 over it,
+  // mail two at 3; row 4 stays empty.
+  ASSERT_EQ(rows.size(), 4u) << os2.screen;
+  EXPECT_TRUE(rows[1].starts_with("* Default *               -=> ")) << rows[1];
+  EXPECT_TRUE(rows[2].starts_with("* Default *               -=> ")) << rows[2];
+  EXPECT_EQ(rows[3], std::string(40, ' '));
 }
 
 // The program as shipped: an LX file whose module is QUIB2 and whose only
