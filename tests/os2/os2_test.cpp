@@ -106,8 +106,14 @@ std::string Masked(std::string text, const std::string& folder) {
   return std::regex_replace(text, std::regex("(^|\n)Date:  [^\r\n]*"), "$1Date:  ...");
 }
 
+// A path that ends in "/" is a directory.
 void LayOut(TempBase& folder, const Case& c) {
-  for (const auto& [path, bytes] : c.files) folder.WriteFile(path, bytes);
+  for (const auto& [path, bytes] : c.files) {
+    if (path.ends_with("/"))
+      folder.MakeDirectory(path);
+    else
+      folder.WriteFile(path, bytes);
+  }
 }
 
 std::map<std::string, std::string> FilesOf(const std::string& folder) {
@@ -247,8 +253,36 @@ INSTANTIATE_TEST_SUITE_P(
                         Packet({long_message, exactly, Message("after")})}};
                  }()},
         Case{.name = "NoPackets", .files = {{"base/vesk/QUIB2.CFG", Config()}}},
-        Case{
-            .name = "OtherArgumentsIgnored", .files = Reader(Config()), .args = {"-x", "/Dwrong"}}),
+        Case{.name = "OtherArgumentsIgnored", .files = Reader(Config()), .args = {"-x", "/Dwrong"}},
+        Case{.name = "ConfigurationThatIsADirectory",
+             .files = {{"base/vesk/QUIB2.CFG/", ""},
+                       {"base/replies/NEWS.MSG", Packet({Message("news one")})}}},
+        Case{.name = "PacketThatIsADirectoryIsSkipped",
+             .files = {{"base/vesk/QUIB2.CFG", Config()},
+                       {"base/replies/NEWS.MSG/", ""},
+                       {"base/replies/MAIL.MSG", Packet({Message("mail one")})}}},
+        Case{.name = "PacketNamesInOtherLetterCase",
+             .files = {{"base/vesk/QUIB2.CFG", Config()},
+                       {"base/Replies/news.msg", Packet({Message("news one")})}}},
+        Case{.name = "OddRecords",
+             .files = {{"base/vesk/QUIB2.CFG", Config()},
+                       {"base/replies/NEWS.MSG",
+                        Packet({"", "From: x\nSubject: no header end", Message("news one")}) +
+                            e2e::LengthField(0xFFFFFFF0u) + "rest"}}},
+        Case{.name = "ExistingReportIsReplaced",
+             .files =
+                 [] {
+                   auto files = Reader(Config(), std::string(2, '\0'));
+                   files.push_back({"QUIB2.ERR", std::string(3000, 'z')});
+                   return files;
+                 }()},
+        Case{.name = "NormalEndLeavesAReportAlone",
+             .files =
+                 [] {
+                   auto files = Reader(Config());
+                   files.push_back({"QUIB2.ERR", "an old report\r\n"});
+                   return files;
+                 }()}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
 
 // The banner in yellow on blue in the first row, the status lines below it
