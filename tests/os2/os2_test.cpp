@@ -8,9 +8,10 @@
 // What the emulator cannot show is left out rather than imitated: sharing
 // modes (it ignores them), processor exceptions (its handlers are stubs),
 // exit codes above 255 (Linux keeps the low 8 bits), the system's own error
-// numbers (every failed DosWrite is 112 there, every failed DosRead 1), and
+// numbers (every failed DosWrite is 112 there, every failed DosRead 1),
 // arguments that hold a blank (it quotes them, OS/2 passes the text as it
-// is).
+// is), and the random draws under a frozen clock (its millisecond counter
+// reads another clock than quib2's, so the seeds differ).
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -276,6 +277,17 @@ INSTANTIATE_TEST_SUITE_P(
                    files.push_back({"QUIB2.ERR", std::string(3000, 'z')});
                    return files;
                  }()},
+        Case{.name = "ConfigurationInVeskBeforeTheOneBesideTheProgram",
+             .files =
+                 [] {
+                   auto files = Reader(Config());
+                   files.push_back(
+                       {"QUIB2.CFG", Lines({"DEFAULT \"Beside <beside@example.org>\""})});
+                   return files;
+                 }()},
+        Case{.name = "SwitchInOtherForms",
+             .files = Reader(Config()),
+             .args = {"-Dygfx-rzyy", "-d:YGFX-RZYY", "/D:ygfx-rzyy"}},
         Case{.name = "NormalEndLeavesAReportAlone",
              .files =
                  [] {
