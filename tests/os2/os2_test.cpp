@@ -288,6 +288,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{.name = "SwitchInOtherForms",
              .files = Reader(Config()),
              .args = {"-Dygfx-rzyy", "-d:YGFX-RZYY", "/D:ygfx-rzyy"}},
+        Case{.name = "ReportThatCannotBeCreated",
+             .files =
+                 [] {
+                   auto files = Reader(Config(), std::string(2, '\0'));
+                   files.push_back({"QUIB2.ERR/", ""});
+                   return files;
+                 }()},
         Case{.name = "NormalEndLeavesAReportAlone",
              .files =
                  [] {
