@@ -3,6 +3,13 @@
 # QUIB2.EXE (platform/os2/os2.cmake). Plain custom commands, the same under
 # every generator.
 
+# What both programs compile besides their own platform: the logic, the
+# shared platform code, the compiler's helpers and the heap of owned texts.
+set(QUIB_FREESTANDING_SOURCES
+    ${QUIB_LOGIC_SOURCES}
+    ${CMAKE_SOURCE_DIR}/platform/common/compiler_support.cpp
+    ${CMAKE_SOURCE_DIR}/platform/common/first_fit_heap.cpp)
+
 # quib_probe_toolchain(<cache variable> <compiler> <linker> <ld emulation> <flags>...)
 # Sets the cached variable ON when the compiler makes an object with the
 # flags and the linker links it. Only a yes is kept: a build directory configured

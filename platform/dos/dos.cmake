@@ -29,9 +29,7 @@ if(NOT QUIB_DOS_TOOLCHAIN)
 endif()
 
 set(dos_sources
-    ${QUIB_LOGIC_SOURCES}
-    ${CMAKE_SOURCE_DIR}/platform/common/compiler_support.cpp
-    ${CMAKE_SOURCE_DIR}/platform/common/first_fit_heap.cpp
+    ${QUIB_FREESTANDING_SOURCES}
     ${CMAKE_SOURCE_DIR}/platform/dos/clock.cpp
     ${CMAKE_SOURCE_DIR}/platform/dos/command_tail.cpp
     ${CMAKE_SOURCE_DIR}/platform/dos/crt0.S

@@ -38,9 +38,7 @@ if(NOT QUIB_OS2_TOOLCHAIN)
 endif()
 
 set(os2_sources
-    ${QUIB_LOGIC_SOURCES}
-    ${CMAKE_SOURCE_DIR}/platform/common/compiler_support.cpp
-    ${CMAKE_SOURCE_DIR}/platform/common/first_fit_heap.cpp
+    ${QUIB_FREESTANDING_SOURCES}
     ${CMAKE_SOURCE_DIR}/platform/os2/clock.cpp
     ${CMAKE_SOURCE_DIR}/platform/os2/directory_search.cpp
     ${CMAKE_SOURCE_DIR}/platform/os2/environment.cpp
