@@ -38,7 +38,7 @@ void ExpectStates(const std::vector<TextCase>& cases) {
     ASSERT_EQ(Load(c.text), -1);
     EXPECT_EQ(Describe(), c.state);
     EXPECT_EQ(fake::Platform().stdout_bytes, "");
-    cfgtest::ReleaseLikeTheDriver();
+    ReleaseCfg();  // as the driver does at the end of a run
     EXPECT_EQ(fake::Platform().memory_in_use, 0u) << "lost memory";
   }
 }
@@ -128,7 +128,7 @@ TEST(CfgReaderTest, FlagsFollowTheFirstLetterOfTheirValue) {
       bool& other = keyword[0] == 'W' ? Cfg.WriteVidio : Cfg.WriteStdout;
       EXPECT_EQ(flag, c.on);
       EXPECT_TRUE(other);
-      cfgtest::ReleaseLikeTheDriver();
+      ReleaseCfg();  // as the driver does at the end of a run
       EXPECT_EQ(fake::Platform().memory_in_use, 0u);
     }
   }
@@ -194,7 +194,7 @@ TEST(CfgReaderTest, TablesStopAt35PatternsAnd65Rules) {
   EXPECT_EQ(Cfg.RuleFrom[1], nullptr);
   EXPECT_STREQ(Cfg.RuleMatch[65], "m64");
   EXPECT_STREQ(Cfg.RuleFrom[65], "f64");
-  cfgtest::ReleaseLikeTheDriver();
+  ReleaseCfg();  // as the driver does at the end of a run
   EXPECT_EQ(fake::Platform().memory_in_use, 0u) << "lines past the limits take no memory";
 }
 

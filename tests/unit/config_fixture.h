@@ -51,10 +51,4 @@ inline std::string Describe() {
   return s;
 }
 
-// Releases the owned texts the way the driver does at the end of a run, so
-// that what is still in use afterwards is lost memory.
-inline void ReleaseLikeTheDriver() {
-  ReleaseCfg();
-}
-
 }  // namespace cfgtest
