@@ -1,6 +1,7 @@
-// Standard output on descriptor 1. quib passes output on at once to a
-// terminal and buffers it otherwise; quib2 also passes it on at once to a
-// pipe.
+// Standard output on descriptor 1. Both flavours pass output on at once to a
+// character device (a terminal, /dev/null, /dev/full), as DOS and OS/2 do for
+// their devices, and buffer it for a file; quib2 also passes it on at once to
+// a pipe.
 #include <errno.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -14,16 +15,19 @@ namespace {
 
 bool immediate = true;
 
-bool IsPipe(int fd) {
+// Whether descriptor 1 is a character device, or (for quib2) a pipe. One
+// that cannot be examined is taken for a file: buffered.
+bool PassedOnAtOnce() {
   struct stat info;
-  return fstat(fd, &info) == 0 && S_ISFIFO(info.st_mode);
+  if (fstat(1, &info) != 0) return false;
+  return S_ISCHR(info.st_mode) || (kOs2Flavour && S_ISFIFO(info.st_mode));
 }
 
 }  // namespace
 
 void StandardOutputStartUp() {
   signal(SIGPIPE, SIG_IGN);
-  immediate = isatty(1) != 0 || (kOs2Flavour && IsPipe(1));
+  immediate = PassedOnAtOnce();
 }
 
 namespace raw {

@@ -265,10 +265,11 @@ TEST(E2eCrashReport, FailedWriteToStandardOutputEndsWith101WithoutReport) {
       } else {
         EXPECT_NE(FatalLineAddress(program, run, 101), "") << run.err;
       }
-      // quib2 passes output to a pipe on at once, so its banner fails before
-      // any packet is walked; otherwise the output is buffered and fails only
-      // at the end, after both packets were rewritten whole.
-      bool walked = !(broken_pipe && program == Program::kQuib2);
+      // /dev/full is a character device and quib2 passes output to a pipe on
+      // at once too, so the banner fails before any packet is walked; only
+      // quib buffers its output to a pipe, which fails at the end, after both
+      // packets were rewritten whole.
+      bool walked = broken_pipe && program == Program::kQuib;
       EXPECT_EQ(base.WrittenSinceAged("replies/NEWS.MSG"), walked);
       EXPECT_EQ(base.WrittenSinceAged("replies/MAIL.MSG"), walked);
       std::vector<std::string> news_after = e2e::SplitPacket(base.ReadFile("replies/NEWS.MSG"));

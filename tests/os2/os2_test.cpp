@@ -48,7 +48,25 @@ struct Case {
   std::vector<std::pair<std::string, std::string>> env = {{"LOGDIR", "@\\base"}};
   std::vector<std::string> args{};
   unsigned screen_rows = 25;  // the emulator's screen
+  // Empty: standard output is captured. Otherwise the file it goes to.
+  std::string stdout_path{};
+  // Standard output is a pipe whose reading end is closed (overrides
+  // stdout_path).
+  bool stdout_broken_pipe = false;
 };
+
+// The descriptor that the case's standard output goes to: captured into
+// capture_path, or as the case says.
+int OpenStandardOutput(const Case& c, const std::string& capture_path) {
+  if (c.stdout_broken_pipe) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return -1;
+    close(ends[0]);
+    return ends[1];
+  }
+  if (!c.stdout_path.empty()) return open(c.stdout_path.c_str(), O_WRONLY | O_CLOEXEC);
+  return open(capture_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+}
 
 std::string Lines(const std::vector<std::string>& lines) {
   std::string text;
@@ -158,7 +176,7 @@ Outcome RunOs2(const Case& c) {
   Outcome outcome;
   std::string out_path = folder.Path("xdg/out");
   std::string err_path = folder.Path("xdg/err");
-  int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int out_fd = OpenStandardOutput(c, out_path);
   int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   int status = e2e::WaitProcess(e2e::StartProcess({.argv = argv,
                                                    .env = env,
@@ -182,8 +200,10 @@ Outcome RunHost(const Case& c) {
   TempBase folder;
   LayOut(folder, c);
   folder.CopyProgram(e2e::Program::kQuib2, kProgram);
-  e2e::RunResult result =
-      folder.RunFile(kProgram, {.env = Environment(c, folder.Base()), .args = c.args});
+  e2e::RunResult result = folder.RunFile(kProgram, {.env = Environment(c, folder.Base()),
+                                                    .args = c.args,
+                                                    .stdout_path = c.stdout_path,
+                                                    .stdout_broken_pipe = c.stdout_broken_pipe});
   Outcome outcome;
   outcome.exit_code = result.exit_code;
   outcome.out = Masked(result.out, folder.Base());
@@ -295,6 +315,12 @@ INSTANTIATE_TEST_SUITE_P(
                    files.push_back({"QUIB2.ERR/", ""});
                    return files;
                  }()},
+        // A character device and a pipe take output at once: the banner
+        // fails, before any packet is walked, and no report can be written.
+        Case{.name = "FailedWriteToStandardOutput",
+             .files = Reader(Config()),
+             .stdout_path = "/dev/full"},
+        Case{.name = "WriteToAClosedPipe", .files = Reader(Config()), .stdout_broken_pipe = true},
         Case{.name = "NormalEndLeavesAReportAlone",
              .files =
                  [] {
