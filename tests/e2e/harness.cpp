@@ -271,6 +271,20 @@ RunResult TempBase::Run(Program program, const RunOptions& options) {
   return RunFile(ProgramFile(program), options);
 }
 
+std::vector<std::string> RunPrefix(const RunOptions& options, const std::string& root) {
+  std::vector<std::string> argv;
+  if (options.unprivileged) {
+    HandToNobody(root);
+    argv = {FindOnPath("setpriv"), "--reuid=65534", "--regid=65534", "--clear-groups"};
+  }
+  if (!options.frozen_time.empty()) {
+    argv.push_back(FindOnPath("faketime"));
+    argv.push_back("-f");
+    argv.push_back(options.frozen_time);
+  }
+  return argv;
+}
+
 RunResult TempBase::RunFile(const std::string& path, const RunOptions& given) const {
   RunResult result;
   RunOptions options = given;
@@ -281,16 +295,7 @@ RunResult TempBase::RunFile(const std::string& path, const RunOptions& given) co
                   [](const std::string& e) { return e.starts_with("ASAN_OPTIONS="); });
   if (!options.frozen_time.empty() && !asan_options_given)
     options.env.push_back("ASAN_OPTIONS=verify_asan_link_order=0");
-  std::vector<std::string> argv;
-  if (options.unprivileged) {
-    HandToNobody(base_);
-    argv = {FindOnPath("setpriv"), "--reuid=65534", "--regid=65534", "--clear-groups"};
-  }
-  if (!options.frozen_time.empty()) {
-    argv.push_back(FindOnPath("faketime"));
-    argv.push_back("-f");
-    argv.push_back(options.frozen_time);
-  }
+  std::vector<std::string> argv = RunPrefix(options, base_);
   argv.push_back(path.empty() || path[0] == '/' ? path : Path(path));
   argv.insert(argv.end(), options.args.begin(), options.args.end());
 

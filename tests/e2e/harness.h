@@ -97,6 +97,11 @@ struct RunResult {
   std::string err;     // standard error
 };
 
+// What a run goes through before the program itself: setpriv for an
+// unprivileged run (the tree below root is handed to that user first),
+// faketime for a frozen clock.
+std::vector<std::string> RunPrefix(const RunOptions& options, const std::string& root);
+
 // Whether faketime is installed / whether this process may run a program as
 // another user (root, with setpriv installed).
 bool FaketimeAvailable();

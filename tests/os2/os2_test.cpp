@@ -8,10 +8,14 @@
 // What the emulator cannot show is left out rather than imitated: sharing
 // modes (it ignores them), processor exceptions (its handlers are stubs),
 // exit codes above 255 (Linux keeps the low 8 bits), the system's own error
-// numbers (every failed DosWrite is 112 there, every failed DosRead 1),
-// arguments that hold a blank (it quotes them, OS/2 passes the text as it
-// is), and the random draws under a frozen clock (its millisecond counter
-// reads another clock than quib2's, so the seeds differ).
+// numbers (every failed DosWrite is 112 there, and a failed DosRead 30 for
+// an input/output error, else 1), arguments that hold a blank (it quotes
+// them, OS/2 passes the text as it is), the random draws under a frozen
+// clock (its millisecond counter reads another clock than quib2's, so the
+// seeds differ), and packet names that differ only in letter case (OS/2's
+// file systems cannot hold two of them). The host's SIGKILL test and the
+// packet that reaches past 4 GB (the comparison reads every file whole) are
+// the host's alone.
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +47,9 @@ struct Outcome {
 
 struct Case {
   std::string name;
+  // What both programs end with, so that two runs that never started do not
+  // pass as alike.
+  int exit_code = 0;
   std::vector<std::pair<std::string, std::string>> files;  // relative path, bytes
   // Environment entries; "@" in a value stands for the case folder.
   std::vector<std::pair<std::string, std::string>> env = {{"LOGDIR", "@\\base"}};
@@ -53,6 +60,9 @@ struct Case {
   // Standard output is a pipe whose reading end is closed (overrides
   // stdout_path).
   bool stdout_broken_pipe = false;
+  std::vector<std::pair<std::string, unsigned>> modes{};  // set after laying out
+  bool unprivileged = false;                              // run as user 65534: the modes apply
+  std::string frozen_time{};                              // the clock frozen at this local time
 };
 
 // The descriptor that the case's standard output goes to: captured into
@@ -116,23 +126,30 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
   return text;
 }
 
-// The folder's paths as "<case>", and the addresses of fatal errors and the
-// report's date set aside.
-std::string Masked(std::string text, const std::string& folder) {
+// The folder's paths as "<case>", the addresses of fatal errors and, unless
+// the clock is frozen, the report's date set aside.
+std::string Masked(std::string text, const std::string& folder, bool frozen_clock) {
   text = Replaced(Replaced(text, folder + "/", "<case>\\"), folder, "<case>");
   text = Replaced(Replaced(text, Os2Path(folder) + "\\", "<case>\\"), Os2Path(folder), "<case>");
   text = std::regex_replace(text, std::regex(" at [0-9A-F]{8}"), " at XXXXXXXX");
+  if (frozen_clock) return text;
   return std::regex_replace(text, std::regex("(^|\n)Date:  [^\r\n]*"), "$1Date:  ...");
 }
 
-// A path that ends in "/" is a directory.
+// A path that ends in "/" is a directory, one that ends in "@" a symbolic
+// link to the path its bytes give.
 void LayOut(TempBase& folder, const Case& c) {
   for (const auto& [path, bytes] : c.files) {
     if (path.ends_with("/"))
       folder.MakeDirectory(path);
-    else
+    else if (path.ends_with("@")) {
+      fs::path link = folder.Path(path.substr(0, path.size() - 1));
+      fs::create_directories(link.parent_path());
+      fs::create_symlink(bytes, link);
+    } else
       folder.WriteFile(path, bytes);
   }
+  for (const auto& [path, mode] : c.modes) folder.SetMode(path, mode);
 }
 
 std::map<std::string, std::string> FilesOf(const std::string& folder) {
@@ -158,6 +175,7 @@ std::vector<std::string> Environment(const Case& c, const std::string& folder) {
 // emulator's libraries (it loads them from the working directory), an empty
 // configuration folder for it and its screen dump.
 Outcome RunOs2(const Case& c) {
+  const bool frozen = !c.frozen_time.empty();
   TempBase folder;
   LayOut(folder, c);
   fs::copy_file(QUIB2_EXE, folder.Path(kProgram));
@@ -169,8 +187,13 @@ Outcome RunOs2(const Case& c) {
   env.push_back("XDG_CONFIG_HOME=" + folder.Path("xdg"));
   env.push_back("TWOINE_VIO_DUMP=" + folder.Path("screen.txt"));
   env.push_back("TWOINE_VIO_ROWS=" + std::to_string(c.screen_rows));
-  std::vector<std::string> argv = {e2e::FindOnPath("qemu-i386"),
-                                   std::string(TWOINE_DIR) + "/lx_loader", kProgram};
+  // faketime's library is for the emulator, not for the 32-bit guest.
+  std::vector<std::string> argv =
+      e2e::RunPrefix({.unprivileged = c.unprivileged, .frozen_time = c.frozen_time}, folder.Base());
+  for (const std::string& arg :
+       {e2e::FindOnPath("qemu-i386"), std::string("-U"), std::string("LD_PRELOAD"),
+        std::string(TWOINE_DIR) + "/lx_loader", std::string(kProgram)})
+    argv.push_back(arg);
   argv.insert(argv.end(), c.args.begin(), c.args.end());
 
   Outcome outcome;
@@ -187,29 +210,32 @@ Outcome RunOs2(const Case& c) {
   close(out_fd);
   close(err_fd);
   if (WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
-  outcome.out = Masked(e2e::FileBytes(out_path), folder.Base());
-  outcome.err = Masked(e2e::FileBytes(err_path), folder.Base());
+  outcome.out = Masked(e2e::FileBytes(out_path), folder.Base(), frozen);
+  outcome.err = Masked(e2e::FileBytes(err_path), folder.Base(), frozen);
   if (folder.Exists("screen.txt")) outcome.screen = e2e::FileBytes(folder.Path("screen.txt"));
   outcome.files = FilesOf(folder.Base());
-  for (auto& [name, bytes] : outcome.files) bytes = Masked(bytes, folder.Base());
+  for (auto& [name, bytes] : outcome.files) bytes = Masked(bytes, folder.Base(), frozen);
   return outcome;
 }
 
 // The host quib2 on an identical folder, under the same program name.
 Outcome RunHost(const Case& c) {
+  const bool frozen = !c.frozen_time.empty();
   TempBase folder;
   LayOut(folder, c);
   folder.CopyProgram(e2e::Program::kQuib2, kProgram);
   e2e::RunResult result = folder.RunFile(kProgram, {.env = Environment(c, folder.Base()),
                                                     .args = c.args,
                                                     .stdout_path = c.stdout_path,
-                                                    .stdout_broken_pipe = c.stdout_broken_pipe});
+                                                    .stdout_broken_pipe = c.stdout_broken_pipe,
+                                                    .unprivileged = c.unprivileged,
+                                                    .frozen_time = c.frozen_time});
   Outcome outcome;
   outcome.exit_code = result.exit_code;
-  outcome.out = Masked(result.out, folder.Base());
-  outcome.err = Masked(result.err, folder.Base());
+  outcome.out = Masked(result.out, folder.Base(), frozen);
+  outcome.err = Masked(result.err, folder.Base(), frozen);
   outcome.files = FilesOf(folder.Base());
-  for (auto& [name, bytes] : outcome.files) bytes = Masked(bytes, folder.Base());
+  for (auto& [name, bytes] : outcome.files) bytes = Masked(bytes, folder.Base(), frozen);
   return outcome;
 }
 
@@ -231,8 +257,15 @@ class Os2LikeHost : public ::testing::TestWithParam<Case> {};
 TEST_P(Os2LikeHost, SameExitOutputAndFiles) {
   QUIB_OS2_NEEDS_EMULATOR();
   const Case& c = GetParam();
+  if (c.unprivileged) {
+    QUIB_E2E_NEEDS_UNPRIVILEGED_RUN();
+  }
+  if (!c.frozen_time.empty()) {
+    QUIB_E2E_NEEDS_FAKETIME();
+  }
   Outcome os2 = RunOs2(c);
   Outcome host = RunHost(c);
+  EXPECT_EQ(host.exit_code, c.exit_code);
   EXPECT_EQ(os2.exit_code, host.exit_code);
   EXPECT_EQ(os2.out, host.out);
   EXPECT_EQ(os2.err, host.err);
@@ -246,8 +279,10 @@ INSTANTIATE_TEST_SUITE_P(
         Case{.name = "DebugSwitch", .files = Reader(Config()), .args = {"/d:ygfx-rzyy"}},
         Case{.name = "NoConfiguration", .files = Reader("")},
         Case{.name = "LowerCaseLogdir", .files = Reader(Config()), .env = {{"logdir", "@\\base"}}},
-        Case{.name = "NeitherVariable", .files = Reader(Config()), .env = {}},
-        Case{.name = "FatalReadInAPacket", .files = Reader(Config(), std::string(2, '\0'))},
+        Case{.name = "NeitherVariable", .exit_code = 12, .files = Reader(Config()), .env = {}},
+        Case{.name = "FatalReadInAPacket",
+             .exit_code = 100,
+             .files = Reader(Config(), std::string(2, '\0'))},
         Case{.name = "HomeWhenLogdirIsEmpty",
              .files = Reader(Config()),
              .env = {{"LOGDIR", ""}, {"HOME", "@\\base"}}},
@@ -291,6 +326,7 @@ INSTANTIATE_TEST_SUITE_P(
                         Packet({"", "From: x\nSubject: no header end", Message("news one")}) +
                             e2e::LengthField(0xFFFFFFF0u) + "rest"}}},
         Case{.name = "ExistingReportIsReplaced",
+             .exit_code = 100,
              .files =
                  [] {
                    auto files = Reader(Config(), std::string(2, '\0'));
@@ -309,6 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
              .files = Reader(Config()),
              .args = {"-Dygfx-rzyy", "-d:YGFX-RZYY", "/D:ygfx-rzyy"}},
         Case{.name = "ReportThatCannotBeCreated",
+             .exit_code = 100,
              .files =
                  [] {
                    auto files = Reader(Config(), std::string(2, '\0'));
@@ -318,9 +355,57 @@ INSTANTIATE_TEST_SUITE_P(
         // A character device and a pipe take output at once: the banner
         // fails, before any packet is walked, and no report can be written.
         Case{.name = "FailedWriteToStandardOutput",
+             .exit_code = 101,
              .files = Reader(Config()),
              .stdout_path = "/dev/full"},
-        Case{.name = "WriteToAClosedPipe", .files = Reader(Config()), .stdout_broken_pipe = true},
+        Case{.name = "WriteToAClosedPipe",
+             .exit_code = 101,
+             .files = Reader(Config()),
+             .stdout_broken_pipe = true},
+        // The report's date line under a frozen clock.
+        Case{.name = "ReportDatedByTheClock",
+             .exit_code = 100,
+             .files = Reader(Config(), std::string(2, '\0')),
+             .env = {{"LOGDIR", "@\\base"}, {"TZ", "UTC0"}},
+             .frozen_time = "2024-01-01 00:05:59"},
+        // A configuration that cannot be read ends the run in the reader.
+        Case{.name = "FatalReadOfTheConfiguration",
+             .exit_code = 30,
+             .files = {{"base/vesk/QUIB2.CFG@", "/proc/self/mem"},
+                       {"base/replies/NEWS.MSG", Packet({Message("news one")})}}},
+        // A packet that the user may not write is skipped (walking this one
+        // would end the run with error 100); the other one is rewritten.
+        Case{.name = "ReadOnlyPacketIsSkipped",
+             .files = Reader(Config(), std::string(2, '\0')),
+             .modes = {{"base/replies/MAIL.MSG", 0444}},
+             .unprivileged = true},
+        Case{.name = "ReportThatIsReadOnly",
+             .exit_code = 100,
+             .files =
+                 [] {
+                   auto files = Reader(Config(), std::string(2, '\0'));
+                   files.push_back({"QUIB2.ERR", "an old report\r\n"});
+                   return files;
+                 }(),
+             .modes = {{"QUIB2.ERR", 0444}},
+             .unprivileged = true},
+        Case{.name = "StatusLinesOff", .files = Reader(Config(Lines({"WRITESTDOUT \"N\""})))},
+        Case{.name = "LogdirBeforeHome",
+             .files = Reader(Config()),
+             .env = {{"HOME", "@\\home"}, {"LOGDIR", "@\\base"}}},
+        // The error line of a run without a base directory fails.
+        Case{.name = "ErrorLineThatCannotBeWritten",
+             .exit_code = 101,
+             .files = Reader(Config()),
+             .env = {},
+             .stdout_path = "/dev/full"},
+        // A packet path of 150 characters: quib2 has no 79-character cut.
+        // (A fatal error here would name the path in the report, cut where
+        // the two folders' paths, of different lengths, differ.)
+        Case{.name = "LongPacketPath",
+             .files = {{"base/" + std::string(120, 'd') + "/replies/MAIL.MSG",
+                        Packet({Message("mail one")})}},
+             .env = {{"LOGDIR", "@\\base\\" + std::string(120, 'd')}}},
         Case{.name = "NormalEndLeavesAReportAlone",
              .files =
                  [] {
