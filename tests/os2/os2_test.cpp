@@ -486,6 +486,31 @@ TEST(Os2Program, ImportsOnlyDoscallsAndViocalls) {
   EXPECT_EQ(exe.substr(lx + u32(lx + 0x58), 6), std::string("\x05QUIB2"));
 }
 
+// The emulator's own reader of LX files takes the program without a
+// complaint, object by object and fixup by fixup.
+TEST(Os2Program, EmulatorsDumpReadsItWithoutComplaint) {
+  QUIB_OS2_NEEDS_EMULATOR();
+  TempBase folder;
+  std::string out_path = folder.Path("dump.txt");
+  std::string err_path = folder.Path("complaints.txt");
+  int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  int status = e2e::WaitProcess(e2e::StartProcess(
+      {.argv = {e2e::FindOnPath("qemu-i386"), std::string(TWOINE_DIR) + "/lx_dump", QUIB2_EXE},
+       .out_fd = out_fd,
+       .err_fd = err_fd}));
+  close(out_fd);
+  close(err_fd);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  std::string dump = e2e::FileBytes(out_path);
+  EXPECT_EQ(e2e::FileBytes(err_path), "");
+  EXPECT_NE(dump.find("LX (32-bit) executable."), std::string::npos) << dump;
+  EXPECT_NE(dump.find("Import modules (2 entries):\n1: DOSCALLS\n2: VIOCALLS\n"), std::string::npos)
+      << dump;
+  EXPECT_EQ(dump.find("unknown"), std::string::npos) << dump;
+  EXPECT_EQ(dump.find("FIXME"), std::string::npos) << dump;
+}
+
 // The banner comes before the configuration, so it shows; the status lines
 // do not.
 TEST(Os2Screen, WritevidioNoKeepsTheStatusLinesOffTheScreen) {
