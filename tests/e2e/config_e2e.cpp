@@ -72,6 +72,25 @@ TEST(E2eDebugSwitch, OnlyTheExactValueDumpsTheConfiguration) {
   }
 }
 
+// quib keeps 127 characters of its command line, as a DOS command tail
+// does: a switch that ends on the 127th still counts, one character later
+// it is cut and counts no more. quib2 keeps the whole line.
+TEST(E2eDebugSwitch, QuibCutsTheCommandLineAfter127Characters) {
+  for (size_t filler : {115u, 116u}) {
+    const std::vector<std::string> args = {std::string(filler, 'x'), "-Dygfx-rzyy"};
+    ASSERT_EQ(args[0].size() + 1 + args[1].size(), filler + 12);
+    for (Program program : kBothPrograms) {
+      SCOPED_TRACE(std::string(ProgramName(program)) + ", switch ending at " +
+                   std::to_string(filler + 12));
+      TempBase base;
+      base.WriteFile("vesk/" + CfgFile(program), kConfiguration);
+      RunResult run = base.Run(program, {.env = base.LogdirEnv(), .args = args});
+      bool dumps = filler + 12 <= 127 || program == Program::kQuib2;
+      EXPECT_EQ(run.out, Banner(program) + (dumps ? kDump : ""));
+    }
+  }
+}
+
 TEST(E2eConfiguration, FoundInVeskThenBesideTheProgram) {
   for (Program program : kBothPrograms) {
     SCOPED_TRACE(ProgramName(program));
@@ -114,6 +133,38 @@ TEST(E2eConfiguration, NeitherFileGivesBothMessagesAndTheBuiltInDefault) {
                            "default =*> nobody@nowhere.invalid (Quib.Cfg Inaccessable)\r\n"
                            "pad header =+> Message-ID: \r\n"
                            " -- quib dump end --\r\n");
+  }
+}
+
+// The existence test is a directory search: a '*' or '?' in the program's
+// name (and so in the configuration's) is a wildcard there, while the open
+// that follows takes the name as it stands and fails. '*' matches an empty
+// run too, '?' exactly one character, in any letter case.
+TEST(E2eConfiguration, WildcardsInTheNameCountOnlyForTheExistenceTest) {
+  struct Case {
+    const char* program;  // the program's file name
+    const char* present;  // the one file in vesk/, "" for none
+    bool found;
+  };
+  const Case cases[] = {
+      {"qu?b", "quib.cfg", true},   {"q*b", "quib.cfg", true},  {"quib*", "quib.cfg", true},
+      {"*", "QUIB.CFG", true},      {"qu?b", "qub.cfg", false}, {"q?b", "quib.cfg", false},
+      {"quib?", "quib.cfg", false}, {"*", "", false},
+  };
+  for (Program program : kBothPrograms) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(ProgramName(program)) + " as " + c.program + ", vesk/" + c.present);
+      TempBase base;
+      base.MakeDirectory("vesk");
+      if (*c.present != '\0') base.WriteFile(std::string("vesk/") + c.present, "DEFAULT \"x\"");
+      base.CopyProgram(program, c.program);
+      RunResult run = base.RunFile(c.program, {.env = base.LogdirEnv()});
+      EXPECT_EQ(run.exit_code, 0);
+      const std::string cfg = std::string(c.program) + ".cfg";
+      EXPECT_EQ(run.out, Banner(program) + (c.found ? "" : "ERROR: Can not file quib.cfg.\r\n") +
+                             "QUIB Error: can not open " + base.Base() + "\\vesk\\" + cfg + " or " +
+                             base.Path(cfg) + "\r\n");
+    }
   }
 }
 

@@ -114,28 +114,42 @@ TEST(E2eRewrite, ASecondRunKeepsTheRewrittenPackets) {
 // With the clock frozen at 03:04:05.00 the DOS flavour's seed is
 // 5 * 2^24 + 0 * 2^16 + 3 * 2^8 + 4, and the generator's draws for four
 // alternatives give Bob, Ann, Dee, Cy, Ann, Bob: two per message, in packet
-// order, also for the refused message.
+// order, also for the refused message. At 03:04:05.37 the hundredths add
+// 37 * 2^16 and the draws are Bob, Dee, Dee, Ann, Ann, Ann.
 TEST(E2eRewrite, FrozenClockGivesTheGeneratorsChoices) {
   QUIB_E2E_NEEDS_FAKETIME();
-  TempBase base;
-  base.WriteFile("vesk/quib.cfg",
-                 "DEFAULT \"#-#@example.org\"\r\nPATTERN \"#|Ann|Bob|Cy|Dee\"\r\n"
-                 "WRITEVIDIO \"no\"\r\n");
-  const std::string roomy = "From: somebody@somewhere.example.org\nX: y\n\nB\n";
-  base.WriteFile("replies/NEWS.MSG", Packet({"From: a@b\nX: y\n\nB\n", roomy}));
-  base.WriteFile("replies/MAIL.MSG", Packet({roomy}));
-  RunResult run = base.Run(Program::kQuib, {.env = {"LOGDIR=" + base.Base(), "TZ=UTC0"},
-                                            .frozen_time = "2024-01-02 03:04:05"});
-  EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.out, Banner(Program::kQuib) +
-                         "** Not enough FROM space for \"Bob-Ann@example.org\"!!\r\n"
-                         "* Default *               -=> #-#@example.org\r\n"
-                         "* Default *               -=> #-#@example.org\r\n");
-  EXPECT_EQ(
-      base.ReadFile("replies/NEWS.MSG"),
-      Packet({"From: a@b\nX: y\n\nB\n", "From: Dee-Cy@example.org            \nX: y\n\nB\n"}));
-  EXPECT_EQ(base.ReadFile("replies/MAIL.MSG"),
-            Packet({"From: Ann-Bob@example.org           \nX: y\n\nB\n"}));
+  struct Case {
+    const char* clock;
+    const char* refused;
+    const char* news;
+    const char* mail;
+  };
+  for (const Case& c : {Case{"2024-01-02 03:04:05", "Bob-Ann", "Dee-Cy", "Ann-Bob"},
+                        Case{"2024-01-02 03:04:05.37", "Bob-Dee", "Dee-Ann", "Ann-Ann"}}) {
+    SCOPED_TRACE(c.clock);
+    TempBase base;
+    base.WriteFile("vesk/quib.cfg",
+                   "DEFAULT \"#-#@example.org\"\r\nPATTERN \"#|Ann|Bob|Cy|Dee\"\r\n"
+                   "WRITEVIDIO \"no\"\r\n");
+    const std::string roomy = "From: somebody@somewhere.example.org\nX: y\n\nB\n";
+    base.WriteFile("replies/NEWS.MSG", Packet({"From: a@b\nX: y\n\nB\n", roomy}));
+    base.WriteFile("replies/MAIL.MSG", Packet({roomy}));
+    RunResult run = base.Run(Program::kQuib,
+                             {.env = {"LOGDIR=" + base.Base(), "TZ=UTC0"}, .frozen_time = c.clock});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out, Banner(Program::kQuib) + "** Not enough FROM space for \"" + c.refused +
+                           "@example.org\"!!\r\n"
+                           "* Default *               -=> #-#@example.org\r\n"
+                           "* Default *               -=> #-#@example.org\r\n");
+    auto rewritten = [&roomy](const std::string& value) {
+      std::string line = "From: " + value + "@example.org";
+      line.resize(roomy.find('\n'), ' ');
+      return line + roomy.substr(roomy.find('\n'));
+    };
+    EXPECT_EQ(base.ReadFile("replies/NEWS.MSG"),
+              Packet({"From: a@b\nX: y\n\nB\n", rewritten(c.news)}));
+    EXPECT_EQ(base.ReadFile("replies/MAIL.MSG"), Packet({rewritten(c.mail)}));
+  }
 }
 
 }  // namespace
