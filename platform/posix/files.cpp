@@ -3,12 +3,14 @@
 // goes through the path mapping first.
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <stdint.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/posix/error_numbers.h"
 #include "platform/posix/path_mapping.h"
+#include "platform/posix/start_up.h"
 #include "platform/raw.h"
 
 namespace {
@@ -54,6 +56,10 @@ void Advance(int32_t handle, uint32_t count) {
 }
 
 }  // namespace
+
+void FilesStartUp() {
+  signal(SIGXFSZ, SIG_IGN);
+}
 
 namespace raw {
 

@@ -5,6 +5,7 @@
 
 int main(int argc, char** argv) {
   KeepArguments(argc, argv);
+  FilesStartUp();
   StandardOutputStartUp();
   ProgramMain();
 }

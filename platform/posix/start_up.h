@@ -4,6 +4,10 @@
 // Keeps the command line that the process was started with (arguments.cpp).
 void KeepArguments(int argc, char** argv);
 
+// A write beyond the file-size limit fails (EFBIG) instead of ending the
+// process with a signal, as a write to a full disk fails (files.cpp).
+void FilesStartUp();
+
 // Prepares standard output: a write to a closed pipe becomes a failed write
 // instead of a signal, and the way output is passed on is decided once
 // (standard_output.cpp).

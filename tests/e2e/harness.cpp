@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -69,6 +70,10 @@ void HandToNobody(const std::string& root) {
   if (options.own_session) setsid();
   signal(SIGPIPE, SIG_DFL);
   if (options.timeout_seconds > 0) alarm(options.timeout_seconds);
+  if (options.file_size_limit > 0) {
+    struct rlimit limit = {options.file_size_limit, options.file_size_limit};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+  }
 
   std::vector<char*> args;
   for (const auto& arg : options.argv) args.push_back(const_cast<char*>(arg.c_str()));
@@ -314,13 +319,14 @@ RunResult TempBase::RunFile(const std::string& path, const RunOptions& given) co
   int err_fd = CaptureFile("quib-stderr");
   std::string cwd = options.cwd.empty() ? base_ : options.cwd;
 
-  int status = WaitProcess(
-      StartProcess({.argv = argv,
-                    .env = options.env,
-                    .cwd = cwd,
-                    .out_fd = out_fd,
-                    .err_fd = err_fd,
-                    .timeout_seconds = static_cast<unsigned>(options.timeout_seconds)}));
+  int status =
+      WaitProcess(StartProcess({.argv = argv,
+                                .env = options.env,
+                                .cwd = cwd,
+                                .out_fd = out_fd,
+                                .err_fd = err_fd,
+                                .timeout_seconds = static_cast<unsigned>(options.timeout_seconds),
+                                .file_size_limit = options.file_size_limit}));
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
   if (options.stdout_path.empty() && !options.stdout_broken_pipe) result.out = ReadAll(out_fd);

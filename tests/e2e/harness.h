@@ -88,6 +88,10 @@ struct RunOptions {
   std::string cwd{};
   // A program still running after this long is killed (RunResult::signal).
   int timeout_seconds = 30;
+  // The largest file the program may write, in bytes; 0 for no limit. The
+  // limit holds for files only: give a device as stdout_path ("/dev/null")
+  // unless standard output is to fail at it too.
+  uint64_t file_size_limit = 0;
 };
 
 struct RunResult {
@@ -142,6 +146,8 @@ struct StartOptions {
   bool own_session = true;
   // Ended by SIGALRM after this many seconds; 0 for never.
   unsigned timeout_seconds = 0;
+  // The largest file the process may write (RLIMIT_FSIZE); 0 for no limit.
+  uint64_t file_size_limit = 0;
 };
 
 // Starts the process; its id, or -1 (and the test fails) when it could not.

@@ -5,6 +5,8 @@
 // Whether a packet was walked shows in its modification time: the walker
 // writes every message back, even unchanged. The packets hold messages
 // without a From line, which a run leaves byte for byte as they were.
+#include <sys/stat.h>
+
 #include <regex>
 #include <string>
 #include <vector>
@@ -274,6 +276,48 @@ TEST(E2ePackets, ThoseThatCannotBeOpenedAreSkippedSilently) {
         EXPECT_EQ(base.ReadFile("replies/MAIL.MSG"), MailPacket());
       }
     }
+  }
+}
+
+// A write-back that fails at the file-size limit is a tested step: the
+// walk of that packet ends quietly and the mail packet is walked still.
+TEST(E2ePackets, WriteBackFailingAtTheFileSizeLimitEndsOnlyThatPacket) {
+  const std::string news = Packet({Message("first"), MessageOfLength(6000), Message("third")});
+  for (Program program : kBothPrograms) {
+    SCOPED_TRACE(ProgramName(program));
+    TempBase base;
+    base.WriteFile("replies/NEWS.MSG", news);
+    base.WriteFile("replies/MAIL.MSG", MailPacket());
+    base.Age("replies/MAIL.MSG");
+
+    RunResult run = base.Run(
+        program, {.env = base.LogdirEnv(), .stdout_path = "/dev/null", .file_size_limit = 4096});
+
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(base.ReadFile("replies/NEWS.MSG"), news);
+    EXPECT_TRUE(base.WrittenSinceAged("replies/MAIL.MSG"));
+  }
+}
+
+// A packet that is a pipe opens, but the walker cannot learn its position:
+// a fatal seek error, numbered by each system (DOS 25, OS/2 132, negative).
+TEST(E2ePackets, PacketThatIsAPipeEndsTheRunWithTheSeekError) {
+  for (Program program : kBothPrograms) {
+    SCOPED_TRACE(ProgramName(program));
+    TempBase base;
+    base.MakeDirectory("replies");
+    ASSERT_EQ(mkfifo(base.Path("replies/NEWS.MSG").c_str(), 0600), 0);
+
+    RunResult run = base.Run(program, {.env = base.LogdirEnv(), .timeout_seconds = 10});
+
+    const int code = program == Program::kQuib ? 25 : -132;
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exit_code, code & 0xFF);
+    std::string report = base.ReadFile(std::string(ProgramName(program)) + ".ERR");
+    EXPECT_NE(report.find("Error Code:  " + std::to_string(code) + " at "), std::string::npos)
+        << report;
   }
 }
 
