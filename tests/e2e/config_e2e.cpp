@@ -168,6 +168,22 @@ TEST(E2eConfiguration, WildcardsInTheNameCountOnlyForTheExistenceTest) {
   }
 }
 
+// A configuration that the user may read but not write is read all the
+// same: it is opened for reading only.
+TEST(E2eConfiguration, ReadOnlyFileIsUsed) {
+  QUIB_E2E_NEEDS_UNPRIVILEGED_RUN();
+  for (Program program : kBothPrograms) {
+    SCOPED_TRACE(ProgramName(program));
+    TempBase base;
+    base.WriteFile("vesk/" + CfgFile(program), kConfiguration);
+    base.SetMode("vesk/" + CfgFile(program), 0444);
+    RunResult run =
+        base.Run(program, {.env = base.LogdirEnv(), .args = {"-Dygfx-rzyy"}, .unprivileged = true});
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out, Banner(program) + kDump);
+  }
+}
+
 TEST(E2eConfiguration, DirectoryOfTheConfigurationsNameCannotBeOpened) {
   for (Program program : kBothPrograms) {
     SCOPED_TRACE(ProgramName(program));

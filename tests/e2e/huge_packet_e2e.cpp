@@ -88,4 +88,36 @@ TEST(E2eHugePacket, RecordReachingPastFourGigabytesEndsTheWalk) {
   }
 }
 
+// A packet of exactly 4 GB - 1 bytes whose last record ends at its last
+// byte: the walk reaches the end of the file at the largest position there
+// is and ends normally.
+TEST(E2eHugePacket, LastRecordEndingAtFourGigabytesLessOneEndsNormally) {
+  constexpr uint64_t kSize = 0xFFFFFFFF;
+  constexpr uint32_t kLastClaim = static_cast<uint32_t>(kSize - kSecondMessage);
+  const std::string first =
+      "From: Old Writer <old.writer@example.invalid>\nMessage-ID: <1@x>\n\nbody\n";
+  for (Program program : {Program::kQuib, Program::kQuib2}) {
+    SCOPED_TRACE(e2e::ProgramName(program));
+    TempBase base;
+    base.WriteFile(std::string("vesk/") + e2e::ProgramName(program) + ".cfg",
+                   "DEFAULT \"New <new@example.org>\"\r\nWRITEVIDIO \"no\"\r\n");
+    base.MakeDirectory("replies");
+    const std::string packet = base.Path("replies/NEWS.MSG");
+    int fd = open(packet.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    WriteAt(fd, 0, e2e::LengthField(kClaim) + first);
+    WriteAt(fd, kSecondRecord, e2e::LengthField(kLastClaim) + SecondMessage());
+    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kSize)), 0);
+    close(fd);
+
+    RunResult run = base.Run(program, {.env = base.LogdirEnv(), .timeout_seconds = 20});
+
+    EXPECT_EQ(run.signal, 0);
+    EXPECT_EQ(run.exit_code, 0) << run.out;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadAt(packet, kSecondMessage, 27), "From: New <new@example.org>");
+    EXPECT_FALSE(base.Exists(std::string(e2e::ProgramName(program)) + ".ERR"));
+  }
+}
+
 }  // namespace

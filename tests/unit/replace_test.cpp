@@ -240,7 +240,15 @@ INSTANTIATE_TEST_SUITE_P(
                     "Subject: s\nFrom: new@x.org\nX: y\n\n", Line("From: old@x.org", "new@x.org")},
         ReplaceCase{"LabelOfTheFirstLine", Config{.rules = {{"old@x", "new@x.org"}}},
                     "From: old@x.org\nX: y\n\n", "From: new@x.org\nX: y\n\n",
-                    Line("From: old@x.org", "new@x.org")}),
+                    Line("From: old@x.org", "new@x.org")},
+        // The match is the line's last character, just before its line feed.
+        ReplaceCase{"LabelOfAOneCharacterMatchEndingItsLine", Config{.rules = {{"q", "new@x.org"}}},
+                    "Subject: s\nX-Tag: q\nFrom: old@x.org\nX: y\n\n",
+                    "Subject: s\nX-Tag: q\nFrom: new@x.org\nX: y\n\n",
+                    Line("X-Tag: q", "new@x.org")},
+        ReplaceCase{"LabelOfAOneCharacterMatchEndingTheFirstLine",
+                    Config{.rules = {{"q", "new@x.org"}}}, "X-Tag: q\nFrom: old@x.org\nX: y\n\n",
+                    "X-Tag: q\nFrom: new@x.org\nX: y\n\n", Line("X-Tag: q", "new@x.org")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // `size` bytes of header lines.

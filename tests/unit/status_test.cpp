@@ -48,7 +48,8 @@ TEST_F(StatusTest, StatusLineShowsTheValueWholeAndItsLast50OnScreen) {
   const std::string v300 = Value(300);
   for (const Case& c :
        {Case{0, std::string(50, ' ')}, Case{10, Value(10) + std::string(40, ' ')},
-        Case{50, Value(50)}, Case{60, Value(60).substr(10)}, Case{300, v300.substr(205, 50)}}) {
+        Case{49, Value(49) + " "}, Case{50, Value(50)}, Case{51, Value(51).substr(1)},
+        Case{60, Value(60).substr(10)}, Case{300, v300.substr(205, 50)}}) {
     fake::ResetAll(fake::Flavour::kOs2);
     Driver.ScreenRow = 7;
     std::string value = Value(c.length);
