@@ -288,6 +288,44 @@ TEST(E2eCrashReport, FailedWriteToStandardOutputEndsWith101WithoutReport) {
   }
 }
 
+// Output to a file is buffered (1024 bytes) and passed on when the buffer
+// is full and at the end. A file at its size limit refuses it: at the end,
+// after both packets were walked, or when the buffer fills in the middle of
+// the news packet, before the mail packet. Either way the run ends with 101
+// and, since the handler's first line fails too, without a report.
+TEST(E2eCrashReport, BufferedOutputRefusedByTheFileEndsWith101) {
+  struct Case {
+    int news_messages;
+    uint64_t limit;  // bytes: above each packet's size, below the output's
+    bool mail_walked;
+  };
+  const std::string message = "From: a@example.org\nX: y\n\n";  // 30 bytes with its length
+  for (const Case& c : {Case{1, 50, true}, Case{30, 1000, false}}) {
+    for (Program program : kBothPrograms) {
+      SCOPED_TRACE(Name(program) + ", " + std::to_string(c.news_messages) + " news messages");
+      TempBase base;
+      base.WriteFile("vesk/" + Name(program) + ".cfg", "DEFAULT \"b@example.org\"\r\n");
+      base.WriteFile("replies/NEWS.MSG",
+                     Packet(std::vector<std::string>(c.news_messages, message)));
+      base.WriteFile("replies/MAIL.MSG", Packet({message}));
+      base.Age("replies/NEWS.MSG");
+      base.Age("replies/MAIL.MSG");
+      RunOptions options = Options(base.LogdirEnv());
+      options.stdout_path = base.Path("out.txt");
+      options.file_size_limit = c.limit;
+
+      RunResult run = base.Run(program, options);
+
+      EXPECT_EQ(run.signal, 0);
+      EXPECT_EQ(run.exit_code, 101);
+      EXPECT_FALSE(base.Exists(ReportName(program)));
+      EXPECT_TRUE(base.WrittenSinceAged("replies/NEWS.MSG"));
+      EXPECT_EQ(base.WrittenSinceAged("replies/MAIL.MSG"), c.mail_walked);
+      EXPECT_EQ(base.ReadFile("out.txt").size(), c.limit);
+    }
+  }
+}
+
 TEST(E2eCrashReport, ReportThatCannotBeCreatedIsToldAndTheFirstErrorStays) {
   QUIB_E2E_NEEDS_UNPRIVILEGED_RUN();
   for (bool read_only_directory : {true, false}) {
