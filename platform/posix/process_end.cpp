@@ -11,6 +11,13 @@
 // The first byte of the executable's image, placed by the linker.
 extern "C" char __executable_start;
 
+#ifdef QUIB_COVERAGE
+#include <sys/resource.h>
+
+// Writes the coverage counters, which _exit would otherwise lose.
+extern "C" void __gcov_dump();
+#endif
+
 namespace {
 
 // The program has one thread, the process's first: OS/2 numbers it 1.
@@ -52,6 +59,16 @@ void FatalLine(int32_t code, uint32_t address) {
 }
 
 void EndProcess(int32_t code) {
+#ifdef QUIB_COVERAGE
+  // A file-size limit that a test set holds for the program's own files,
+  // not for the counters.
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+    limit.rlim_cur = limit.rlim_max;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  __gcov_dump();
+#endif
   _exit(code & 0xFF);
 }
 

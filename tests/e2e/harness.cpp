@@ -71,7 +71,8 @@ void HandToNobody(const std::string& root) {
   signal(SIGPIPE, SIG_DFL);
   if (options.timeout_seconds > 0) alarm(options.timeout_seconds);
   if (options.file_size_limit > 0) {
-    struct rlimit limit = {options.file_size_limit, options.file_size_limit};
+    // The hard limit stays, so that a coverage build can write its counters.
+    struct rlimit limit = {options.file_size_limit, RLIM_INFINITY};
     if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
   }
 
