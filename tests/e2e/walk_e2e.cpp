@@ -7,6 +7,7 @@
 // without a From line, which a run leaves byte for byte as they were.
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -318,6 +319,26 @@ TEST(E2ePackets, PacketThatIsAPipeEndsTheRunWithTheSeekError) {
     std::string report = base.ReadFile(std::string(ProgramName(program)) + ".ERR");
     EXPECT_NE(report.find("Error Code:  " + std::to_string(code) + " at "), std::string::npos)
         << report;
+  }
+}
+
+// A packet that is a device (here the null device, empty to read) holds no
+// record: its walk ends at once, normally, and the mail packet follows.
+TEST(E2ePackets, PacketThatIsADeviceHoldsNoRecord) {
+  for (Program program : kBothPrograms) {
+    SCOPED_TRACE(ProgramName(program));
+    TempBase base;
+    base.MakeDirectory("replies");
+    std::filesystem::create_symlink("/dev/null", base.Path("replies/NEWS.MSG"));
+    base.WriteFile("replies/MAIL.MSG", MailPacket());
+    base.Age("replies/MAIL.MSG");
+
+    RunResult run = base.Run(program, {.env = base.LogdirEnv()});
+
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(base.WrittenSinceAged("replies/MAIL.MSG"));
+    EXPECT_FALSE(base.Exists(std::string(ProgramName(program)) + ".ERR"));
   }
 }
 

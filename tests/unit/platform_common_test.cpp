@@ -97,6 +97,7 @@ TEST(TextFileTest, LinesEndAtCarriageReturnsAndTheTextAtCtrlZ) {
              Case{"a\r\nb\rc", 63, "[a][b][c]"},
              Case{"a\nb\r\n\r\n", 63, "[a\nb][]"},
              Case{"a\r\n\nb\r\n", 63, "[a][\nb]"},
+             Case{"a\rb\r", 63, "[a][b]"},
              Case{"one\r\ntw\x1ao\r\nthree", 63, "[one][tw]"},
              Case{"\x1a"
                   "a",
