@@ -68,6 +68,12 @@ void HandToNobody(const std::string& root) {
   if (null_fd < 0 || dup2(null_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) _exit(126);
   if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
   if (options.own_session) setsid();
+  if (!options.terminal.empty()) {
+    // A session leader without a terminal takes the first one it opens.
+    int terminal = open(options.terminal.c_str(), O_RDWR);
+    if (terminal < 0) _exit(126);
+    close(terminal);
+  }
   signal(SIGPIPE, SIG_DFL);
   if (options.timeout_seconds > 0) alarm(options.timeout_seconds);
   if (options.file_size_limit > 0) {

@@ -144,6 +144,9 @@ struct StartOptions {
   // A session of its own has no controlling terminal: the programs run as
   // in CI, whoever runs the tests, and never draw on a developer's terminal.
   bool own_session = true;
+  // With a session of its own: the terminal device (a pseudo-terminal's
+  // subsidiary side) that becomes its controlling terminal, or none.
+  std::string terminal{};
   // Ended by SIGALRM after this many seconds; 0 for never.
   unsigned timeout_seconds = 0;
   // The largest file the process may write (RLIMIT_FSIZE); 0 for no limit.

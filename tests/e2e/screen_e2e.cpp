@@ -394,6 +394,45 @@ TEST(E2eScreen, Quib2FollowsTheTerminalsSize) {
   EXPECT_EQ(pane[7].size(), 40u);
 }
 
+// A terminal that does not tell its size (a new pseudo-terminal says 0 x 0)
+// counts 0 rows, as OS/2 does when it cannot give the screen mode: every
+// status line goes to row 2. The texts are placed as on 80 columns.
+TEST(E2eScreen, Quib2OnATerminalOfUnknownSizePutsEveryStatusLineOnRowTwo) {
+  TempBase base;
+  LayOut(base, Program::kQuib2, 4, false);
+  int terminal = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(terminal, 0);
+  ASSERT_EQ(grantpt(terminal), 0);
+  ASSERT_EQ(unlockpt(terminal), 0);
+  const std::string subsidiary = ptsname(terminal);
+  int out_fd = open(base.Path("stdout").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+  pid_t child = e2e::StartProcess({.argv = {base.ProgramFile(Program::kQuib2)},
+                                   .env = base.LogdirEnv(),
+                                   .cwd = base.Base(),
+                                   .out_fd = out_fd,
+                                   .terminal = subsidiary,
+                                   .timeout_seconds = 30});
+  int status = e2e::WaitProcess(child);
+  close(out_fd);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  // What the program drew is still in the terminal's buffer.
+  std::string drawn;
+  fcntl(terminal, F_SETFL, O_NONBLOCK);
+  char chunk[4096];
+  for (ssize_t n; (n = read(terminal, chunk, sizeof chunk)) > 0;) drawn.append(chunk, n);
+  close(terminal);
+
+  std::vector<std::string> places;  // "row;column" of every cursor move
+  for (size_t at = drawn.find("\x1B["); at != std::string::npos; at = drawn.find("\x1B[", at + 1)) {
+    size_t end = drawn.find_first_not_of("0123456789;", at + 2);
+    if (end != std::string::npos && drawn[end] == 'H')
+      places.push_back(drawn.substr(at + 2, end - at - 2));
+  }
+  std::vector<std::string> expected = {"1;1"};
+  for (int n = 1; n <= 4; ++n) expected.insert(expected.end(), {"2;1", "2;26", "2;31"});
+  EXPECT_EQ(places, expected) << testing::PrintToString(drawn);
+}
+
 TEST(E2eScreen, QuibDrawsNothing) {
   QUIB_E2E_NEEDS_TMUX();
   TempBase base;
