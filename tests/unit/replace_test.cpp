@@ -172,6 +172,12 @@ INSTANTIATE_TEST_SUITE_P(
                     "From: Nu <nu@example.org.uk>\nSubject: s\nNewsgroups: n\nMessage-ID: "
                     "<1@x>        \nX: y\n\nbody",
                     Line(kDefault, "Nu <nu@example.org.uk>")},
+        // After the overwrite the pad header text first occurs from the new
+        // value's last character on: it begins before the value's end, so
+        // the blanks stay on the From line.
+        ReplaceCase{"ShorterPadTextStartingInTheNewValue", Config{.default_from = "wxyM"},
+                    "From: abcdessage-ID: zz\nMessage-ID: <1@x>\n\n",
+                    "From: wxyM             \nMessage-ID: <1@x>\n\n", Line(kDefault, "wxyM")},
         ReplaceCase{"OtherPadHeader", Config{.default_from = "abc@x.org", .pad_header = "X-Pad:"},
                     "From: abcd@x.org\nMessage-ID: <1@x>\nx-pad:\nX: y\n\n",
                     "From: abc@x.org\nMessage-ID: <1@x>\nx-pad: \nX: y\n\n",

@@ -94,6 +94,18 @@ TEST(TextSearchSpeedTest, TerminatorInTheBuffersLastByte) {
   }
 }
 
+// A buffer that holds no terminator at all: the search stops at the
+// buffer's end, with or without a match before it, and reads nothing after.
+TEST(TextSearchSpeedTest, NoTerminatorInTheBuffer) {
+  for (size_t size : {1u, 7u, 8u, 9u, 40u}) {
+    std::vector<char> buffer(size, 'x');
+    buffer[size - 1] = 'y';
+    const char* end = buffer.data() + size;
+    EXPECT_EQ(StrPosCIWithin(buffer.data(), end, "z"), nullptr) << size;
+    EXPECT_EQ(StrPosCIWithin(buffer.data(), end, "Y"), end - 1) << size;
+  }
+}
+
 // Random texts and patterns over a small alphabet full of near misses: both
 // cases of letters, the folding code page pairs, header punctuation, line
 // feeds. Random bytes stand before the text and after its terminator.
