@@ -296,6 +296,23 @@ TEST(ReplaceLongTest, TextEndsAtIndex8192) {
   }
 }
 
+// A full table: the 65th rule is tried like the first.
+TEST(ReplaceTableTest, EveryRuleOfAFullTableIsTried) {
+  std::vector<std::string> matches;
+  for (int i = 1; i <= kMaxRules; ++i) matches.push_back("X-Rule: " + std::to_string(i) + "\n");
+  for (int matching : {1, 64, 65}) {
+    SCOPED_TRACE(matching);
+    fake::ResetAll();
+    Config config{.default_from = "dee@x.org"};
+    for (const std::string& match : matches) config.rules.push_back({match.c_str(), "one@x.org"});
+    config.rules[matching - 1].second = "new@x.org";
+    rewrite_test::Load(config);
+    const std::string header = "X-Rule: " + std::to_string(matching) + "\n";
+    EXPECT_EQ(Replace(header + "From: old@x.org\nX: y\n\n"), -1);
+    EXPECT_TRUE(BufferHolds(header + "From: new@x.org\nX: y\n\n"));
+  }
+}
+
 // On the screen, a refused value leaves its row to the next status line; the
 // row advances after every status line, also with both channels off.
 TEST(ReplaceScreenTest, RefusalKeepsTheRowStatusLineAdvancesIt) {
