@@ -1,7 +1,7 @@
 // Template expansion: what each placeholder becomes, how often the generator
 // is drawn, and the 1024-character limit.
-#include "driver/driver_state.h"
 #include "driver/expand.h"
+#include "driver/driver_state.h"
 #include "shared/pattern_syntax.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +134,18 @@ TEST_F(ExpandTest, EachOccurrenceDrawsIndependentlyInTemplateOrder) {
     }
     EXPECT_EQ(seen.size(), c.outcomes) << c.pattern;
   }
+}
+
+// A full table: the 35th pattern's placeholder is replaced like the first's.
+TEST_F(ExpandTest, EveryPatternOfAFullTableIsUsed) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < kMaxPatterns; ++i)
+    texts.push_back(std::string(1, static_cast<char>('A' + i)) + "|" + std::to_string(i + 1));
+  std::vector<const char*> patterns;
+  for (const std::string& text : texts) patterns.push_back(text.c_str());
+  rewrite_test::SetPatterns(patterns);
+  EXPECT_EQ(Expand("A-!"), "1-!");
+  EXPECT_EQ(Expand(std::string(1, static_cast<char>('A' + kMaxPatterns - 1)) + "@x"), "35@x");
 }
 
 TEST_F(ExpandTest, EachCallReplacesTheWholeBuffer) {
