@@ -1,0 +1,17 @@
+# CPack reads this file (CPACK_PROJECT_CONFIG_FILE) once per generator, with
+# CPACK_GENERATOR naming the one at work, and hands each its components.
+
+if(CPACK_GENERATOR STREQUAL "DEB")
+  # One package of the host component, below /usr; cmake/debian_staging.cmake
+  # then compresses its manual pages and adds the changelog.
+  set(CPACK_DEB_COMPONENT_INSTALL OFF)
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${CPACK_QUIB_BINARY_DIR};quib;host;/")
+  set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+elseif(CPACK_GENERATOR STREQUAL "ZIP")
+  # One archive per component, its files at the archive's top.
+  set(CPACK_ARCHIVE_COMPONENT_INSTALL ON)
+  set(CPACK_COMPONENTS_ALL ${CPACK_QUIB_ARCHIVE_COMPONENTS})
+  set(CPACK_COMPONENTS_GROUPING IGNORE)
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+  set(CPACK_COMPONENT_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+endif()
