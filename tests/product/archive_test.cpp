@@ -103,15 +103,16 @@ Outcome RunInDosbox(const fs::path& folder) {
   return outcome;
 }
 
-// As tests/os2/os2_test.cpp runs QUIB2.EXE: the emulator under qemu-i386 in
-// the program's folder, which also holds links to the emulator's libraries
-// (it loads them from there), its configuration folder and its screen dump.
 bool EmulatorReady() {
   const std::string twoine = TWOINE_DIR;
   return !twoine.empty() && fs::exists(twoine + "/lx_loader") &&
          !e2e::FindOnPath("qemu-i386").empty();
 }
 
+// As tests/os2/os2_test.cpp runs QUIB2.EXE: the emulator under qemu-i386 in
+// the program's folder, which also holds links to the emulator's libraries
+// (it loads them from there); its configuration folder and screen dump go to
+// <folder>/xdg.
 Outcome RunInOs2Emulator(const fs::path& folder) {
   Outcome outcome;
   const std::string twoine = TWOINE_DIR;
@@ -130,7 +131,7 @@ Outcome RunInOs2Emulator(const fs::path& folder) {
   int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   int status = e2e::WaitProcess(e2e::StartProcess(
-      {.argv = {qemu, "-U", "LD_PRELOAD", twoine + "/lx_loader", "QUIB2.EXE"},
+      {.argv = {qemu, twoine + "/lx_loader", "QUIB2.EXE"},
        .env = {"LOGDIR=" + base, "XDG_CONFIG_HOME=" + (folder / "xdg").string(),
                "TWOINE_VIO_DUMP=" + (folder / "xdg" / "screen.txt").string(), "TWOINE_VIO_ROWS=25"},
        .cwd = program_folder.string(),
