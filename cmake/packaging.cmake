@@ -154,4 +154,9 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6")
 endif()
 
+# The package_source target that include(CPack) adds: the sources alone.
+set(CPACK_SOURCE_GENERATOR TGZ)
+set(CPACK_SOURCE_IGNORE_FILES "^${CMAKE_SOURCE_DIR}/\\.git/" "^${CMAKE_SOURCE_DIR}/build/"
+                               "^${CMAKE_BINARY_DIR}/")
+
 include(CPack)
