@@ -458,4 +458,28 @@ TEST(E2eCrashReport, FatalReadOfTheConfigurationReportsReadCfg) {
   }
 }
 
+// The address of a fatal error names the failing call: the reading of a
+// packet's length field and the reading of the configuration fail at two
+// different places, in the fatal-error line and the report alike.
+TEST(E2eCrashReport, EachFailingCallHasItsOwnAddress) {
+  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc/self/mem";
+  for (Program program : kBothPrograms) {
+    SCOPED_TRACE(Name(program));
+    TempBase packet_base;
+    packet_base.WriteFile("replies/MAIL.MSG", std::string("\0\0", 2));
+    RunResult packet_run = packet_base.Run(program, Options(packet_base.LogdirEnv()));
+    TempBase cfg_base;
+    cfg_base.MakeDirectory("vesk");
+    std::filesystem::create_symlink("/proc/self/mem",
+                                    cfg_base.Path("vesk/" + Name(program) + ".cfg"));
+    RunResult cfg_run = cfg_base.Run(program, Options(cfg_base.LogdirEnv()));
+
+    std::string packet_address = FatalLineAddress(program, packet_run, 100);
+    std::string cfg_address = FatalLineAddress(program, cfg_run, 30);
+    ASSERT_NE(packet_address, "") << packet_run.out << packet_run.err;
+    ASSERT_NE(cfg_address, "") << cfg_run.out << cfg_run.err;
+    EXPECT_NE(packet_address, cfg_address);
+  }
+}
+
 }  // namespace

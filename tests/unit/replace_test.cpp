@@ -11,6 +11,7 @@
 #include "driver/status.h"
 #include "driver/walker.h"
 #include "platform/fake/fake_platform.h"
+#include "platform/fake/packet_bytes.h"
 #include "shared/crash_globals.h"
 #include "shared/run_state.h"
 #include "tests/unit/rewrite_config.h"
@@ -374,6 +375,23 @@ TEST(ReplaceWalkTest, ReplacementsLandInThePacket) {
               "To: t@x.org\nFrom: dee@x.org\nSubject: s\nMessage-ID: <3@x>     \nX: r\n\nBye.\n"));
   EXPECT_EQ(fake::Platform().stdout_bytes, Line("Newsgroups: alt.test", "one@x.org") +
                                                Refused("dee@x.org") + Line(kDefault, "dee@x.org"));
+}
+
+// A short message is read into a cleared buffer: nothing of the longer one
+// before it (here the rule's match text, beyond the short message's end)
+// takes part in choosing its template.
+TEST(ReplaceWalkTest, AShortMessageSeesNothingOfTheOneBefore) {
+  const char kPacket[] = "C:\\BASE\\replies\\NEWS.MSG";
+  fake::ResetAll();
+  rewrite_test::Load(kNewsRule);
+  fake::File(kPacket) = fake::Record("From: aaaa@x.org\nX: y\nNewsgroups: alt.test\n\nBody\n") +
+                        fake::Record("From: someone@x.org\nX: y");
+  EXPECT_EQ(fake::Run([&] { ProcessFile(String255(kPacket)); }), -1);
+  EXPECT_EQ(fake::File(kPacket),
+            fake::Record("From: one@x.org \nX: y\nNewsgroups: alt.test\n\nBody\n") +
+                fake::Record("From: dee@x.org    \nX: y"));
+  EXPECT_EQ(fake::Platform().stdout_bytes,
+            Line("Newsgroups: alt.test", "one@x.org") + Line(kDefault, "dee@x.org"));
 }
 
 }  // namespace
