@@ -59,6 +59,19 @@ void Advance(int32_t handle, uint32_t count) {
 
 void FilesStartUp() {
   signal(SIGXFSZ, SIG_IGN);
+  // A standard descriptor that the process was started without is taken by
+  // /dev/null, open for reading only. Otherwise the first file opened would
+  // get its number and the output meant for it (the banner, the status lines,
+  // the fatal-error line) would land in the configuration or a packet. Writes
+  // to it fail, as they do on the closed descriptor.
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    int null_fd = OpenRetrying("/dev/null", O_RDONLY, 0);
+    if (null_fd >= 0 && null_fd != fd) {
+      dup2(null_fd, fd);
+      close(null_fd);
+    }
+  }
 }
 
 namespace raw {

@@ -5,7 +5,9 @@
 void KeepArguments(int argc, char** argv);
 
 // A write beyond the file-size limit fails (EFBIG) instead of ending the
-// process with a signal, as a write to a full disk fails (files.cpp).
+// process with a signal, as a write to a full disk fails; a standard
+// descriptor the process was started without is taken, so that no file
+// opened later gets its number (files.cpp).
 void FilesStartUp();
 
 // Prepares standard output: a write to a closed pipe becomes a failed write

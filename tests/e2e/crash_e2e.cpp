@@ -458,6 +458,42 @@ TEST(E2eCrashReport, FatalReadOfTheConfigurationReportsReadCfg) {
   }
 }
 
+// Started without standard output or standard error, a program must not
+// let a file take the free descriptor: the banner, the status lines and the
+// fatal-error line would be written into a packet. Writes to the missing
+// descriptor fail instead: without standard output the banner fails at once
+// (101, nothing walked); without standard error the fatal-error line is lost
+// and the report written.
+TEST(E2eCrashReport, ClosedStandardDescriptorTakesNoFile) {
+  const std::string mail = Packet({Message("mail one")}) + std::string("\0\0", 2);
+  for (bool stdout_closed : {true, false}) {
+    for (Program program : kBothPrograms) {
+      SCOPED_TRACE(Name(program) +
+                   (stdout_closed ? ", no standard output" : ", no standard error"));
+      TempBase base;
+      WriteConfiguration(base, program);
+      base.WriteFile("replies/MAIL.MSG", mail);
+      RunOptions options = Options(base.LogdirEnv());
+      options.stdout_closed = stdout_closed;
+      options.stderr_closed = !stdout_closed;
+
+      RunResult run = base.Run(program, options);
+
+      EXPECT_EQ(run.signal, 0);
+      EXPECT_EQ(run.exit_code, stdout_closed ? 101 : 100);
+      std::string after = base.ReadFile("replies/MAIL.MSG");
+      ASSERT_EQ(after.size(), mail.size());
+      if (stdout_closed) {
+        EXPECT_EQ(after, mail);
+      } else {
+        ExpectRewritten(e2e::SplitPacket(after.substr(0, after.size() - 2))[0],
+                        Message("mail one"));
+      }
+      EXPECT_EQ(base.Exists(ReportName(program)), !stdout_closed);
+    }
+  }
+}
+
 // The address of a fatal error names the failing call: the reading of a
 // packet's length field and the reading of the configuration fail at two
 // different places, in the fatal-error line and the report alike.

@@ -65,7 +65,9 @@ void HandToNobody(const std::string& root) {
   int null_fd = open("/dev/null", O_RDWR | O_CLOEXEC);
   int out_fd = options.out_fd >= 0 ? options.out_fd : null_fd;
   int err_fd = options.err_fd >= 0 ? options.err_fd : null_fd;
-  if (null_fd < 0 || dup2(null_fd, 0) < 0 || dup2(out_fd, 1) < 0 || dup2(err_fd, 2) < 0) _exit(126);
+  if (null_fd < 0 || dup2(null_fd, 0) < 0) _exit(126);
+  if (options.out_fd == -2 ? close(1) != 0 : dup2(out_fd, 1) < 0) _exit(126);
+  if (options.err_fd == -2 ? close(2) != 0 : dup2(err_fd, 2) < 0) _exit(126);
   if (!options.cwd.empty() && chdir(options.cwd.c_str()) != 0) _exit(126);
   if (options.own_session) setsid();
   if (!options.terminal.empty()) {
@@ -330,13 +332,14 @@ RunResult TempBase::RunFile(const std::string& path, const RunOptions& given) co
       WaitProcess(StartProcess({.argv = argv,
                                 .env = options.env,
                                 .cwd = cwd,
-                                .out_fd = out_fd,
-                                .err_fd = err_fd,
+                                .out_fd = options.stdout_closed ? -2 : out_fd,
+                                .err_fd = options.stderr_closed ? -2 : err_fd,
                                 .timeout_seconds = static_cast<unsigned>(options.timeout_seconds),
                                 .file_size_limit = options.file_size_limit}));
   if (WIFEXITED(status)) result.exit_code = WEXITSTATUS(status);
   if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-  if (options.stdout_path.empty() && !options.stdout_broken_pipe) result.out = ReadAll(out_fd);
+  if (options.stdout_path.empty() && !options.stdout_broken_pipe && !options.stdout_closed)
+    result.out = ReadAll(out_fd);
   result.err = ReadAll(err_fd);
   close(out_fd);
   close(err_fd);

@@ -71,6 +71,10 @@ struct RunOptions {
   // Standard output is a pipe whose reading end is already closed, so every
   // write to it fails. Overrides stdout_path.
   bool stdout_broken_pipe = false;
+  // The program starts with standard output or standard error closed
+  // (stdout_closed overrides the two above).
+  bool stdout_closed = false;
+  bool stderr_closed = false;
   // Run as user and group 65534 with no supplementary groups (setpriv). The
   // whole base directory is handed to that user first, so file permissions
   // set by the test apply to the program. Needs root: see
@@ -139,8 +143,8 @@ struct StartOptions {
   std::vector<std::string> argv;  // argv[0] is the program's path
   std::vector<std::string> env{};
   std::string cwd{};  // empty: the test's own working directory
-  int out_fd = -1;
-  int err_fd = -1;
+  int out_fd = -1;    // -2: the descriptor closed
+  int err_fd = -1;    // -2: the descriptor closed
   // A session of its own has no controlling terminal: the programs run as
   // in CI, whoever runs the tests, and never draw on a developer's terminal.
   bool own_session = true;
