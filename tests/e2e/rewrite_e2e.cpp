@@ -3,7 +3,9 @@
 // pad header, two packets, and the exact packet bytes and status lines that
 // a run leaves. Every pattern has one alternative, so the results do not
 // depend on the clock.
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -149,6 +151,29 @@ TEST(E2eRewrite, FrozenClockGivesTheGeneratorsChoices) {
     EXPECT_EQ(base.ReadFile("replies/NEWS.MSG"),
               Packet({"From: a@b\nX: y\n\nB\n", rewritten(c.news)}));
     EXPECT_EQ(base.ReadFile("replies/MAIL.MSG"), Packet({rewritten(c.mail)}));
+  }
+}
+
+// Unfrozen, the seed follows the clock (quib: the time of day to the
+// hundredth; quib2: the milliseconds since boot): two runs a few hundredths
+// apart draw differently. Sixteen draws from ten alternatives leave no room
+// for chance.
+TEST(E2eRewrite, RunsAtDifferentTimesDrawDifferently) {
+  const std::string message = "From: " + std::string(24, 'o') + "\nX: y\n\nB\n";
+  for (Program program : kBothPrograms) {
+    SCOPED_TRACE(ProgramName(program));
+    TempBase base;
+    base.WriteFile(std::string("vesk/") + ProgramName(program) + ".cfg",
+                   "DEFAULT \"################\"\r\nPATTERN \"#|0|1|2|3|4|5|6|7|8|9\"\r\n"
+                   "WRITEVIDIO \"no\"\r\n");
+    std::vector<std::string> drawn;
+    for (int run = 0; run < 2; ++run) {
+      base.WriteFile("replies/NEWS.MSG", Packet({message}));
+      ASSERT_EQ(base.Run(program, {.env = base.LogdirEnv()}).exit_code, 0);
+      drawn.push_back(base.ReadFile("replies/NEWS.MSG").substr(4 + 6, 16));
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    }
+    EXPECT_NE(drawn[0], drawn[1]);
   }
 }
 
