@@ -147,9 +147,9 @@ TEST(E2eConfiguration, WildcardsInTheNameCountOnlyForTheExistenceTest) {
     bool found;
   };
   const Case cases[] = {
-      {"qu?b", "quib.cfg", true},   {"q*b", "quib.cfg", true},  {"quib*", "quib.cfg", true},
-      {"*", "QUIB.CFG", true},      {"qu?b", "qub.cfg", false}, {"q?b", "quib.cfg", false},
-      {"quib?", "quib.cfg", false}, {"*", "", false},
+      {"qu?b", "quib.cfg", true},  {"q*b", "quib.cfg", true},    {"q*ib", "quib.cfg", true},
+      {"quib*", "quib.cfg", true}, {"*", "QUIB.CFG", true},      {"qu?b", "qub.cfg", false},
+      {"q?b", "quib.cfg", false},  {"quib?", "quib.cfg", false}, {"*", "", false},
   };
   for (Program program : kBothPrograms) {
     for (const Case& c : cases) {
