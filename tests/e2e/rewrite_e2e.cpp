@@ -4,6 +4,7 @@
 // a run leaves. Every pattern has one alternative, so the results do not
 // depend on the clock.
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -175,6 +176,28 @@ TEST(E2eRewrite, RunsAtDifferentTimesDrawDifferently) {
     }
     EXPECT_NE(drawn[0], drawn[1]);
   }
+}
+
+// In a time zone that counts leap seconds the clock can read 23:59:60; quib
+// takes it for the minute's last second, as the DOS clock knows no 60th:
+// the seed, and so every draw, is that of 23:59:59.
+TEST(E2eRewrite, LeapSecondCountsAsTheMinutesLastSecond) {
+  QUIB_E2E_NEEDS_FAKETIME();
+  QUIB_E2E_NEEDS(std::filesystem::exists("/usr/share/zoneinfo/right/UTC"),
+                 "the time zone right/UTC is missing", "tzdata");
+  const std::string message = "From: " + std::string(24, 'o') + "\nX: y\n\nB\n";
+  TempBase base;
+  base.WriteFile("vesk/quib.cfg",
+                 "DEFAULT \"################\"\r\nPATTERN \"#|0|1|2|3|4|5|6|7|8|9\"\r\n");
+  std::vector<std::string> drawn;
+  for (const char* clock : {"2016-12-31 23:59:60", "2016-12-31 23:59:59"}) {
+    base.WriteFile("replies/NEWS.MSG", Packet({message}));
+    RunResult run = base.Run(
+        Program::kQuib, {.env = {"LOGDIR=" + base.Base(), "TZ=right/UTC"}, .frozen_time = clock});
+    ASSERT_EQ(run.exit_code, 0) << clock;
+    drawn.push_back(base.ReadFile("replies/NEWS.MSG"));
+  }
+  EXPECT_EQ(drawn[0], drawn[1]);
 }
 
 }  // namespace

@@ -219,6 +219,9 @@ TEST(EnvironmentTest, EntryMatchingRules) {
            Case{"logdir=C:\\X", "LOGDIR", EnvRule::kAnyCase, "C:\\X"},
            Case{"LOGDIRX=1", "LOGDIR", EnvRule::kAnyCase, nullptr},
            Case{"LOG=1", "LOGDIR", EnvRule::kAnyCase, nullptr},
+           // Same length, same first letter, another name.
+           Case{"LC_ALL=C", "LOGDIR", EnvRule::kExactUpperCase, nullptr},
+           Case{"LOGDIX=1", "LOGDIR", EnvRule::kAnyCase, nullptr},
            Case{"HOME=", "HOME", EnvRule::kExactUpperCase, ""},
            Case{long_entry.c_str(), long_name.c_str(), EnvRule::kExactUpperCase, "cut"},
            Case{long_entry.c_str(), long_name.c_str(), EnvRule::kAnyCase, nullptr},
