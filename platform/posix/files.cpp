@@ -64,13 +64,10 @@ void FilesStartUp() {
   // get its number and the output meant for it (the banner, the status lines,
   // the fatal-error line) would land in the configuration or a packet. Writes
   // to it fail, as they do on the closed descriptor.
+  // Taken in order, each missing one is the lowest free number, which open
+  // gives.
   for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-    int null_fd = OpenRetrying("/dev/null", O_RDONLY, 0);
-    if (null_fd >= 0 && null_fd != fd) {
-      dup2(null_fd, fd);
-      close(null_fd);
-    }
+    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) OpenRetrying("/dev/null", O_RDONLY, 0);
   }
 }
 
