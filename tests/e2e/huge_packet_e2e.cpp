@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "gtest/gtest.h"
 #include "tests/e2e/harness.h"
@@ -50,19 +52,32 @@ std::string ReadAt(const std::string& path, uint64_t offset, size_t count) {
   return bytes;
 }
 
+// The program's configuration and a sparse news packet: each piece written
+// at its offset, the file made `size` bytes long when that is given. The
+// packet's path.
+std::string LayOutSparsePacket(const TempBase& base, Program program,
+                               const std::vector<std::pair<uint64_t, std::string>>& pieces,
+                               uint64_t size = 0) {
+  base.WriteFile(std::string("vesk/") + e2e::ProgramName(program) + ".cfg",
+                 "DEFAULT \"New <new@example.org>\"\r\nWRITEVIDIO \"no\"\r\n");
+  base.MakeDirectory("replies");
+  const std::string packet = base.Path("replies/NEWS.MSG");
+  int fd = open(packet.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (fd < 0) ADD_FAILURE() << "cannot create " << packet;
+  for (const auto& [offset, bytes] : pieces) WriteAt(fd, offset, bytes);
+  if (size > 0 && ftruncate(fd, static_cast<off_t>(size)) != 0) ADD_FAILURE() << "ftruncate";
+  close(fd);
+  return packet;
+}
+
 TEST(E2eHugePacket, RecordReachingPastFourGigabytesEndsTheWalk) {
   for (Program program : {Program::kQuib, Program::kQuib2}) {
     SCOPED_TRACE(e2e::ProgramName(program));
     TempBase base;
-    base.WriteFile(std::string("vesk/") + e2e::ProgramName(program) + ".cfg",
-                   "DEFAULT \"New <new@example.org>\"\r\nWRITEVIDIO \"no\"\r\n");
-    base.MakeDirectory("replies");
-    const std::string packet = base.Path("replies/NEWS.MSG");
-    int fd = open(packet.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    WriteAt(fd, 0, e2e::LengthField(kClaim) + FirstMessage());
-    WriteAt(fd, kSecondRecord, e2e::LengthField(kClaim) + SecondMessage());
-    close(fd);
+    const std::string packet =
+        LayOutSparsePacket(base, program,
+                           {{0, e2e::LengthField(kClaim) + FirstMessage()},
+                            {kSecondRecord, e2e::LengthField(kClaim) + SecondMessage()}});
     const uint64_t size = kSecondMessage + SecondMessage().size();
 
     RunResult run = base.Run(program, {.env = base.LogdirEnv(), .timeout_seconds = 20});
@@ -99,16 +114,11 @@ TEST(E2eHugePacket, LastRecordEndingAtFourGigabytesLessOneEndsNormally) {
   for (Program program : {Program::kQuib, Program::kQuib2}) {
     SCOPED_TRACE(e2e::ProgramName(program));
     TempBase base;
-    base.WriteFile(std::string("vesk/") + e2e::ProgramName(program) + ".cfg",
-                   "DEFAULT \"New <new@example.org>\"\r\nWRITEVIDIO \"no\"\r\n");
-    base.MakeDirectory("replies");
-    const std::string packet = base.Path("replies/NEWS.MSG");
-    int fd = open(packet.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    WriteAt(fd, 0, e2e::LengthField(kClaim) + first);
-    WriteAt(fd, kSecondRecord, e2e::LengthField(kLastClaim) + SecondMessage());
-    ASSERT_EQ(ftruncate(fd, static_cast<off_t>(kSize)), 0);
-    close(fd);
+    const std::string packet =
+        LayOutSparsePacket(base, program,
+                           {{0, e2e::LengthField(kClaim) + first},
+                            {kSecondRecord, e2e::LengthField(kLastClaim) + SecondMessage()}},
+                           kSize);
 
     RunResult run = base.Run(program, {.env = base.LogdirEnv(), .timeout_seconds = 20});
 

@@ -28,6 +28,7 @@
 
 #include "gtest/gtest.h"
 #include "tests/e2e/harness.h"
+#include "tests/os2/emulator_run.h"
 
 namespace {
 
@@ -65,9 +66,9 @@ struct Case {
   std::string frozen_time{};                              // the clock frozen at this local time
 };
 
-// The descriptor that the case's standard output goes to: captured into
-// capture_path, or as the case says.
-int OpenStandardOutput(const Case& c, const std::string& capture_path) {
+// The descriptor that the case's standard output goes to, when the case
+// says where; -1 when it is captured.
+int OpenStandardOutput(const Case& c) {
   if (c.stdout_broken_pipe) {
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0) return -1;
@@ -75,7 +76,7 @@ int OpenStandardOutput(const Case& c, const std::string& capture_path) {
     return ends[1];
   }
   if (!c.stdout_path.empty()) return open(c.stdout_path.c_str(), O_WRONLY | O_CLOEXEC);
-  return open(capture_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  return -1;
 }
 
 std::string Lines(const std::vector<std::string>& lines) {
@@ -113,13 +114,6 @@ std::vector<std::pair<std::string, std::string>> Reader(const std::string& confi
   return files;
 }
 
-std::string Os2Path(const std::string& host) {
-  std::string path = "C:" + host;
-  for (char& ch : path)
-    if (ch == '/') ch = '\\';
-  return path;
-}
-
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
@@ -130,7 +124,8 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 // the clock is frozen, the report's date set aside.
 std::string Masked(std::string text, const std::string& folder, bool frozen_clock) {
   text = Replaced(Replaced(text, folder + "/", "<case>\\"), folder, "<case>");
-  text = Replaced(Replaced(text, Os2Path(folder) + "\\", "<case>\\"), Os2Path(folder), "<case>");
+  text = Replaced(Replaced(text, os2emu::DrivePath(folder) + "\\", "<case>\\"),
+                  os2emu::DrivePath(folder), "<case>");
   text = std::regex_replace(text, std::regex(" at [0-9A-F]{8}"), " at XXXXXXXX");
   if (frozen_clock) return text;
   return std::regex_replace(text, std::regex("(^|\n)Date:  [^\r\n]*"), "$1Date:  ...");
@@ -157,7 +152,7 @@ std::map<std::string, std::string> FilesOf(const std::string& folder) {
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
     std::string name = entry.path().lexically_relative(folder).generic_string();
     if (entry.is_symlink() || !entry.is_regular_file() || name == kProgram ||
-        name == "screen.txt" || name.starts_with("xdg"))
+        name.starts_with("xdg"))
       continue;
     for (char& ch : name) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
     files[name] = e2e::FileBytes(entry.path());
@@ -171,48 +166,28 @@ std::vector<std::string> Environment(const Case& c, const std::string& folder) {
   return env;
 }
 
-// QUIB2.EXE in the emulator, in its folder, which also holds links to the
-// emulator's libraries (it loads them from the working directory), an empty
-// configuration folder for it and its screen dump.
+// QUIB2.EXE in the emulator, in its folder.
 Outcome RunOs2(const Case& c) {
   const bool frozen = !c.frozen_time.empty();
   TempBase folder;
   LayOut(folder, c);
   fs::copy_file(QUIB2_EXE, folder.Path(kProgram));
-  for (const auto& entry : fs::directory_iterator(TWOINE_DIR))
-    if (entry.path().filename().string().starts_with("lib"))
-      fs::create_symlink(entry.path(), folder.Path(entry.path().filename().string()));
-  folder.MakeDirectory("xdg");
-  std::vector<std::string> env = Environment(c, Os2Path(folder.Base()));
-  env.push_back("XDG_CONFIG_HOME=" + folder.Path("xdg"));
-  env.push_back("TWOINE_VIO_DUMP=" + folder.Path("screen.txt"));
-  env.push_back("TWOINE_VIO_ROWS=" + std::to_string(c.screen_rows));
-  // faketime's library is for the emulator, not for the 32-bit guest.
-  std::vector<std::string> argv =
-      e2e::RunPrefix({.unprivileged = c.unprivileged, .frozen_time = c.frozen_time}, folder.Base());
-  for (const std::string& arg :
-       {e2e::FindOnPath("qemu-i386"), std::string("-U"), std::string("LD_PRELOAD"),
-        std::string(TWOINE_DIR) + "/lx_loader", std::string(kProgram)})
-    argv.push_back(arg);
-  argv.insert(argv.end(), c.args.begin(), c.args.end());
-
+  int out_fd = OpenStandardOutput(c);
+  os2emu::Result run = os2emu::RunQuib2(
+      {.emulator_dir = TWOINE_DIR,
+       .folder = folder.Base(),
+       .prefix = e2e::RunPrefix({.unprivileged = c.unprivileged, .frozen_time = c.frozen_time},
+                                folder.Base()),
+       .args = c.args,
+       .env = Environment(c, os2emu::DrivePath(folder.Base())),
+       .out_fd = out_fd,
+       .screen_rows = c.screen_rows});
+  if (out_fd >= 0) close(out_fd);
   Outcome outcome;
-  std::string out_path = folder.Path("xdg/out");
-  std::string err_path = folder.Path("xdg/err");
-  int out_fd = OpenStandardOutput(c, out_path);
-  int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  int status = e2e::WaitProcess(e2e::StartProcess({.argv = argv,
-                                                   .env = env,
-                                                   .cwd = folder.Base(),
-                                                   .out_fd = out_fd,
-                                                   .err_fd = err_fd,
-                                                   .timeout_seconds = 60}));
-  close(out_fd);
-  close(err_fd);
-  if (WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
-  outcome.out = Masked(e2e::FileBytes(out_path), folder.Base(), frozen);
-  outcome.err = Masked(e2e::FileBytes(err_path), folder.Base(), frozen);
-  if (folder.Exists("screen.txt")) outcome.screen = e2e::FileBytes(folder.Path("screen.txt"));
+  outcome.exit_code = run.exit_code;
+  outcome.out = Masked(run.out, folder.Base(), frozen);
+  outcome.err = Masked(run.err, folder.Base(), frozen);
+  outcome.screen = run.screen;
   outcome.files = FilesOf(folder.Base());
   for (auto& [name, bytes] : outcome.files) bytes = Masked(bytes, folder.Base(), frozen);
   return outcome;
@@ -239,13 +214,8 @@ Outcome RunHost(const Case& c) {
   return outcome;
 }
 
-bool EmulatorReady() {
-  return !e2e::FindOnPath("qemu-i386").empty() &&
-         fs::exists(std::string(TWOINE_DIR) + "/lx_loader");
-}
-
-#define QUIB_OS2_NEEDS_EMULATOR()                                                      \
-  QUIB_E2E_NEEDS(EmulatorReady(), "qemu-i386 or the OS/2 emulator's build is missing", \
+#define QUIB_OS2_NEEDS_EMULATOR()                                                                \
+  QUIB_E2E_NEEDS(os2emu::Ready(TWOINE_DIR), "qemu-i386 or the OS/2 emulator's build is missing", \
                  "qemu-user, gcc-multilib, libncursesw6:i386")
 
 void PrintTo(const Case& c, std::ostream* os) {

@@ -5,9 +5,7 @@
 // line ends; then the unpacked program, QUIB.EXE under DOSBox or QUIB2.EXE in
 // the OS/2 emulator, rewrites a copy of the example's packets with the
 // unpacked configuration, as the host quib or quib2 does on an identical copy.
-#include <fcntl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <functional>
@@ -21,6 +19,7 @@
 #include "gtest/gtest.h"
 #include "tests/dos/dosbox.h"
 #include "tests/e2e/harness.h"
+#include "tests/os2/emulator_run.h"
 
 namespace {
 
@@ -103,46 +102,13 @@ Outcome RunInDosbox(const fs::path& folder) {
   return outcome;
 }
 
-bool EmulatorReady() {
-  const std::string twoine = TWOINE_DIR;
-  return !twoine.empty() && fs::exists(twoine + "/lx_loader") &&
-         !e2e::FindOnPath("qemu-i386").empty();
-}
-
-// As tests/os2/os2_test.cpp runs QUIB2.EXE: the emulator under qemu-i386 in
-// the program's folder, which also holds links to the emulator's libraries
-// (it loads them from there); its configuration folder and screen dump go to
-// <folder>/xdg.
+// QUIB2.EXE as the OS/2 tests run it, in its unpacked folder.
 Outcome RunInOs2Emulator(const fs::path& folder) {
-  Outcome outcome;
-  const std::string twoine = TWOINE_DIR;
-  const std::string qemu = e2e::FindOnPath("qemu-i386");
-  const fs::path program_folder = folder / "QUIB2";
-  for (const auto& entry : fs::directory_iterator(twoine))
-    if (entry.path().filename().string().starts_with("lib"))
-      fs::create_symlink(entry.path(), program_folder / entry.path().filename());
-  fs::create_directories(folder / "xdg");
-  // The emulator's drive C: is this machine's root.
-  std::string base = "C:" + (folder / "BASE").string();
-  for (char& ch : base)
-    if (ch == '/') ch = '\\';
-  std::string out_path = (folder / "xdg" / "out").string();
-  std::string err_path = (folder / "xdg" / "err").string();
-  int out_fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  int err_fd = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  int status = e2e::WaitProcess(e2e::StartProcess(
-      {.argv = {qemu, twoine + "/lx_loader", "QUIB2.EXE"},
-       .env = {"LOGDIR=" + base, "XDG_CONFIG_HOME=" + (folder / "xdg").string(),
-               "TWOINE_VIO_DUMP=" + (folder / "xdg" / "screen.txt").string(), "TWOINE_VIO_ROWS=25"},
-       .cwd = program_folder.string(),
-       .out_fd = out_fd,
-       .err_fd = err_fd,
-       .timeout_seconds = 60}));
-  close(out_fd);
-  close(err_fd);
-  if (WIFEXITED(status)) outcome.exit_code = WEXITSTATUS(status);
-  outcome.out = FileBytes(out_path);
-  outcome.err = FileBytes(err_path);
+  os2emu::Result run =
+      os2emu::RunQuib2({.emulator_dir = TWOINE_DIR,
+                        .folder = (folder / "QUIB2").string(),
+                        .env = {"LOGDIR=" + os2emu::DrivePath((folder / "BASE").string())}});
+  Outcome outcome{.exit_code = run.exit_code, .out = run.out, .err = run.err};
   ReadPackets(folder, outcome);
   return outcome;
 }
@@ -185,7 +151,7 @@ const std::vector<Archive>& Archives() {
        .built_program = QUIB2_EXE,
        .host = e2e::Program::kQuib2,
        .run = RunInOs2Emulator,
-       .ready = EmulatorReady,
+       .ready = [] { return os2emu::Ready(TWOINE_DIR); },
        .runner_missing = "qemu-i386 or the OS/2 emulator's build is missing",
        .runner_packages = "qemu-user, gcc-multilib, libncursesw6:i386"}};
   return archives;
