@@ -1,6 +1,7 @@
 #include "config/cfg_reader.h"
 
 #include "config/cfg_state.h"
+#include "config/rule_index.h"
 #include "config/text_match.h"
 #include "platform/platform.h"
 #include "shared/crash_globals.h"
@@ -137,6 +138,7 @@ bool ReadCfg() {
 
   if (Cfg.PadHeader == nullptr)
     Cfg.PadHeader = OwnedCopy(DefaultPadHeader, TextLength(DefaultPadHeader));
+  BuildRuleIndex();
   return opened;
 }
 

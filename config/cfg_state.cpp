@@ -1,5 +1,6 @@
 #include "config/cfg_state.h"
 
+#include "config/rule_index.h"
 #include "platform/platform.h"
 
 // "Inaccessable" is the program's own spelling, which users see in their
@@ -19,4 +20,5 @@ void ReleaseCfg() {
   if (!Cfg.DefaultIsBuiltIn) OwnedRelease(Cfg.DefaultFrom);
   OwnedRelease(Cfg.PadHeader);
   Cfg = CfgState{};
+  ClearRuleIndex();
 }

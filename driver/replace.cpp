@@ -1,6 +1,7 @@
 #include "driver/replace.h"
 
 #include "config/cfg_state.h"
+#include "config/rule_index.h"
 #include "config/text_match.h"
 #include "driver/expand.h"
 #include "driver/status.h"
@@ -26,10 +27,11 @@ uint32_t HeaderPos(const char* text, const char* pattern) {
   return PosCIWithin(text, HeaderBuffer + kHeaderBufferSize, pattern);
 }
 
-// The label of a rule: the start of the header line that holds
-// its match text, cut at the line's end, filled up with blanks.
-void RuleLabel(const char* match, char label[kLabelWidth]) {
-  uint32_t p = HeaderPos(HeaderBuffer, match) - 1;
+// The label of a rule: the start of the header line that holds the first
+// occurrence of its match text (1-based `position`), cut at the line's end,
+// filled up with blanks.
+void RuleLabel(uint32_t position, char label[kLabelWidth]) {
+  uint32_t p = position - 1;
   // An anchored match begins at the line feed before its line.
   if (HeaderBuffer[p] == '\n') ++p;
   while (p > 0 && HeaderBuffer[p - 1] != '\n') --p;
@@ -92,13 +94,8 @@ Outcome ReplaceInHeader() {
 
   // The first rule whose match text occurs in the header; a rule without a
   // match text never matches.
-  uint8_t rule = 0;
-  for (uint8_t i = 1; i <= Cfg.RuleCount && i <= kMaxRules; ++i) {
-    if (Cfg.RuleMatch[i] != nullptr && HeaderPos(HeaderBuffer, Cfg.RuleMatch[i]) != 0) {
-      rule = i;
-      break;
-    }
-  }
+  const RuleHit hit = FirstRuleIn(HeaderBuffer);
+  const uint8_t rule = hit.rule;
   const char* chosen = rule != 0 ? Cfg.RuleFrom[rule] : nullptr;
   bool is_default = chosen == nullptr;
   if (is_default) chosen = Cfg.DefaultFrom;
@@ -113,7 +110,7 @@ Outcome ReplaceInHeader() {
   if (is_default) {
     DefaultLabel(label);
   } else {
-    RuleLabel(Cfg.RuleMatch[rule], label);
+    RuleLabel(hit.position, label);
   }
   ShowStatusLine(label, rule != 0 ? ExpansionBuffer : Cfg.DefaultFrom);
   AdvanceScreenRow();

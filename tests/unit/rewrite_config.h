@@ -1,7 +1,8 @@
 // Fills the configuration state directly for the tests of the expansion,
 // the status display and the replacement, the way the reader would leave it:
 // owned copies, none for an empty text, a leading line feed for an anchored
-// rule. fake::ResetAll() releases everything again.
+// rule, and the rule index built from it. fake::ResetAll() releases
+// everything again.
 #pragma once
 
 #include <string.h>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "config/cfg_state.h"
+#include "config/rule_index.h"
 #include "config/text_match.h"
 
 namespace rewrite_test {
@@ -45,6 +47,7 @@ inline void Load(const Config& config) {
   Cfg.PadHeader = Owned(config.pad_header);
   Cfg.WriteStdout = config.write_stdout;
   Cfg.WriteVidio = config.write_vidio;
+  BuildRuleIndex();
 }
 
 }  // namespace rewrite_test
