@@ -1,7 +1,8 @@
 // The floor of the whole-process benchmark: walks a reply packet with the
 // same system calls per record as the program (read the 4-byte length, read
-// the message, at most 8193 bytes, seek back, write it unchanged, seek to
-// the next record) and nothing else: no header work, no output.
+// the message, at most 8193 bytes, write it back unchanged, each at its
+// place in the file with pread and pwrite, as the program's file layer does
+// for its seeks) and nothing else: no header work, no output.
 //
 //   quib_bench_floor PACKET
 #include <fcntl.h>
@@ -30,17 +31,17 @@ int main(int argc, char** argv) {
   uint64_t position = 0;
   for (;;) {
     unsigned char field[4];
-    if (read(fd, field, 4) != 4) break;
+    if (pread(fd, field, 4, static_cast<off_t>(position)) != 4) break;
     int32_t length = static_cast<int32_t>((uint32_t{field[0]} << 24) | (uint32_t{field[1]} << 16) |
                                           (uint32_t{field[2]} << 8) | field[3]);
     if (length < 0) break;
     position += 4;
     size_t count = length < 8192 ? static_cast<size_t>(length) : kBufferSize;
-    if (read(fd, buffer, count) != static_cast<ssize_t>(count)) break;
-    if (lseek(fd, static_cast<off_t>(position), SEEK_SET) < 0) return 1;
-    if (write(fd, buffer, count) != static_cast<ssize_t>(count)) return 1;
+    if (pread(fd, buffer, count, static_cast<off_t>(position)) != static_cast<ssize_t>(count))
+      break;
+    if (pwrite(fd, buffer, count, static_cast<off_t>(position)) != static_cast<ssize_t>(count))
+      return 1;
     position += static_cast<uint64_t>(length);
-    if (lseek(fd, static_cast<off_t>(position), SEEK_SET) < 0) return 1;
   }
   close(fd);
   return 0;

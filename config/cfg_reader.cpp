@@ -1,6 +1,7 @@
 #include "config/cfg_reader.h"
 
 #include "config/cfg_state.h"
+#include "config/placeholder_index.h"
 #include "config/rule_index.h"
 #include "config/text_match.h"
 #include "platform/platform.h"
@@ -139,6 +140,7 @@ bool ReadCfg() {
   if (Cfg.PadHeader == nullptr)
     Cfg.PadHeader = OwnedCopy(DefaultPadHeader, TextLength(DefaultPadHeader));
   BuildRuleIndex();
+  BuildPlaceholderIndex();
   return opened;
 }
 

@@ -1,5 +1,6 @@
 #include "config/cfg_state.h"
 
+#include "config/placeholder_index.h"
 #include "config/rule_index.h"
 #include "platform/platform.h"
 
@@ -21,4 +22,5 @@ void ReleaseCfg() {
   OwnedRelease(Cfg.PadHeader);
   Cfg = CfgState{};
   ClearRuleIndex();
+  ClearPlaceholderIndex();
 }

@@ -26,18 +26,48 @@ constexpr uint32_t kMaxNodes = 2 * kMaxRules + 1;
 constexpr uint8_t kNoRule = 0xFF;  // above every rule number
 constexpr uint8_t kTerminator = 0xFF;
 
+// When every match text is at least kMinWindow characters long, the search
+// moves a window of that many characters (at most kMaxWindow) over the text
+// and looks at the three characters that end it: when no text has them
+// among its first window characters, no text starts in the window where
+// they would put it, and the window moves on by more than one character.
+constexpr uint8_t kMinWindow = 4;
+constexpr uint8_t kMaxWindow = 64;
+constexpr uint32_t kBlockSlotBits = 10;
+constexpr uint32_t kBlockSlots = 1u << kBlockSlotBits;
+
 struct Index {
   Node nodes[kMaxNodes];
   uint8_t count;
   // For every text character, the root's child whose key is its lower case;
   // kTerminator for the zero that ends the text, 0 for none.
   uint8_t start[256];
+  // The window's length, 0 when a match text is shorter than kMinWindow,
+  // and for every three characters (folded, in slots that they may share
+  // with others) how far the window may move when they end it.
+  uint8_t window;
+  uint8_t move[kBlockSlots];
 };
 
 constinit Index Tree{};
 
 uint8_t Folded(char ch) {
   return kFold.lower[static_cast<uint8_t>(ch)];
+}
+
+// The slot of three text characters as they stand, found without a fold
+// table: clearing bit 5 of each makes the two cases of an ASCII letter one
+// (and a few other pairs of characters too, which only share their moves).
+// The moves are entered for every folding of a block, which covers the code
+// page letters. The three characters come in one load of four bytes, of
+// which the fourth (at most the text's terminator) is masked off.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the block load takes the first bytes");
+typedef uint32_t UnalignedBlock __attribute__((may_alias, aligned(1)));
+
+uint32_t BlockSlot(const uint8_t* block) {
+  constexpr uint32_t kCaseBits = 0xDFDFDF;
+  uint32_t value = *reinterpret_cast<const UnalignedBlock*>(block) & kCaseBits;
+  return (value * 2654435761u) >> (32 - kBlockSlotBits);
 }
 
 uint8_t NewNode(const char* piece, uint16_t length, uint8_t rule) {
@@ -102,12 +132,86 @@ void Insert(const char* text, uint8_t rule) {
   }
 }
 
+// The window for the match texts of the tree: their shortest length, at
+// most kMaxWindow; and the moves of the three-character blocks that their
+// first window characters hold: the distance from the block to the
+// window's end.
+void PrepareWindow() {
+  uint16_t shortest = 0xFFFF;
+  for (uint8_t i = 1; i <= Cfg.RuleCount && i <= kMaxRules; ++i) {
+    const char* match = Cfg.RuleMatch[i];
+    if (match != nullptr && *match != '\0' && TextLength16(match) < shortest)
+      shortest = TextLength16(match);
+  }
+  Tree.window = shortest < kMinWindow ? 0 : shortest > kMaxWindow ? kMaxWindow : shortest;
+  const uint8_t window = Tree.window;
+  for (uint8_t& move : Tree.move) move = window == 0 ? 0 : window - 2;
+  if (window == 0) return;
+  for (uint8_t i = 1; i <= Cfg.RuleCount && i <= kMaxRules; ++i) {
+    const auto* match = reinterpret_cast<const uint8_t*>(Cfg.RuleMatch[i]);
+    if (match == nullptr || *match == '\0') continue;
+    for (uint8_t j = 0; j + 2 < window; ++j) {
+      const uint8_t distance = static_cast<uint8_t>(window - 3 - j);
+      // Every folding of the block: each character as it is or in the other case.
+      for (uint8_t variant = 0; variant < 8; ++variant) {
+        uint8_t block[4] = {};
+        for (uint8_t k = 0; k < 3; ++k)
+          block[k] =
+              (variant >> k & 1) != 0 ? kFold.upper[match[j + k]] : kFold.lower[match[j + k]];
+        uint8_t& move = Tree.move[BlockSlot(block)];
+        if (move > distance) move = distance;
+      }
+    }
+  }
+}
+
+// The best rule found so far and where its text starts.
+struct Best {
+  uint8_t rule;
+  uint32_t position;
+};
+
+// Follows the tree from the text at `at`, `place` characters into the text,
+// and takes each rule whose text starts there and is lower than the best.
+// True when nothing better than the best can be found anywhere.
+bool WalkFrom(const uint8_t* at, uint32_t place, Best& best) {
+  const Node* nodes = Tree.nodes;
+  uint8_t n = Tree.start[*at];
+  if (n == 0 || n == kTerminator) return false;
+  // `next` is the text after what matched so far: the child's first
+  // character was matched by the key that led to it.
+  const uint8_t* next = at + 1;
+  while (nodes[n].lowest < best.rule) {
+    const Node& node = nodes[n];
+    uint16_t i = 1;
+    while (i < node.length && kFold.lower[*next] == Folded(node.piece[i])) {
+      ++i;
+      ++next;
+    }
+    if (i < node.length) break;
+    if (node.rule != 0 && node.rule < best.rule) {
+      // A rule's first occurrence: later places only find it again.
+      best = Best{node.rule, place + 1};
+      if (best.rule == nodes[0].lowest) return true;
+    }
+    // The terminator's key is 0, which no child has.
+    uint8_t child = node.child;
+    const uint8_t key = kFold.lower[*next];
+    while (child != 0 && nodes[child].key != key) child = nodes[child].sibling;
+    if (child == 0) break;
+    n = child;
+    ++next;
+  }
+  return false;
+}
+
 }  // namespace
 
 void ClearRuleIndex() {
   Tree.count = 1;
   Tree.nodes[0] = Node{"", 0, 0, 0, kNoRule, 0, 0};
   for (uint8_t& entry : Tree.start) entry = 0;
+  Tree.window = 0;
 }
 
 void BuildRuleIndex() {
@@ -119,45 +223,42 @@ void BuildRuleIndex() {
   for (uint32_t code = 0; code < 256; ++code)
     Tree.start[code] = *ChildSlot(0, Folded(static_cast<char>(code)));
   Tree.start[0] = kTerminator;
+  PrepareWindow();
 }
 
-RuleHit FirstRuleIn(const char* text) {
-  RuleHit hit{0, 0};
-  const Node* nodes = Tree.nodes;
-  if (nodes[0].child == 0) return hit;
-  uint8_t best = kNoRule;
-  const auto* at = reinterpret_cast<const uint8_t*>(text);
-  for (;; ++at) {
-    uint8_t n;
-    while ((n = Tree.start[*at]) == 0) ++at;
-    if (n == kTerminator) break;
-    // Down from the root's child that the character at `at` leads to, its
-    // first character matched; `next` is the text after what matched so far.
-    const uint8_t* next = at + 1;
-    while (nodes[n].lowest < best) {
-      const Node& node = nodes[n];
-      uint16_t i = 1;
-      while (i < node.length && kFold.lower[*next] == Folded(node.piece[i])) {
-        ++i;
-        ++next;
-      }
-      if (i < node.length) break;
-      if (node.rule != 0 && node.rule < best) {
-        // A rule's first occurrence: later places only find it again.
-        best = node.rule;
-        hit.position = static_cast<uint32_t>(at - reinterpret_cast<const uint8_t*>(text)) + 1;
-        if (best == nodes[0].lowest) break;
-      }
-      // The terminator's key is 0, which no child has.
-      uint8_t child = nodes[n].child;
-      const uint8_t key = kFold.lower[*next];
-      while (child != 0 && nodes[child].key != key) child = nodes[child].sibling;
-      if (child == 0) break;
-      n = child;
-      ++next;
+RuleHit FirstRuleIn(const char* text, uint32_t length) {
+  if (Tree.nodes[0].child == 0) return RuleHit{0, 0};
+  Best best{kNoRule, 0};
+  const auto* begin = reinterpret_cast<const uint8_t*>(text);
+  const uint8_t window = Tree.window;
+  if (window == 0) {
+    // Every place in turn, up to the terminator.
+    for (const uint8_t* at = begin;; ++at) {
+      while (Tree.start[*at] == 0) ++at;
+      if (Tree.start[*at] == kTerminator) break;
+      if (WalkFrom(at, static_cast<uint32_t>(at - begin), best)) break;
     }
-    if (best == nodes[0].lowest) break;
+  } else {
+    // The places where a text may start, by the block that ends the window;
+    // `left` counts the places after the window's where a text still fits.
+    // A block's load reaches one byte past it, at most the terminator.
+    if (length >= window) {
+      const uint8_t* block = begin + window - 3;
+      for (uint32_t left = length - window;;) {
+        uint8_t move = Tree.move[BlockSlot(block)];
+        if (move != 0) {
+          if (move > left) break;
+          left -= move;
+          block += move;
+          continue;
+        }
+        const uint8_t* at = block - (window - 3);
+        if (WalkFrom(at, static_cast<uint32_t>(at - begin), best) || left == 0) break;
+        --left;
+        ++block;
+      }
+    }
   }
-  if (best != kNoRule) hit.rule = best;
-  return hit;
+  if (best.rule == kNoRule) return RuleHit{0, 0};
+  return RuleHit{best.rule, best.position};
 }

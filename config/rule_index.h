@@ -20,6 +20,6 @@ struct RuleHit {
   uint32_t position;  // 1-based start of the rule's first occurrence, 0 for none
 };
 
-// The first rule whose match text occurs in the zero-terminated `text`, and
-// where its text first occurs. Reads nothing past the terminator.
-RuleHit FirstRuleIn(const char* text);
+// The first rule whose match text occurs in `text`, `length` characters and
+// a terminator, and where its text first occurs.
+RuleHit FirstRuleIn(const char* text, uint32_t length);

@@ -34,17 +34,6 @@ uint32_t KeyIndex(const char* pattern) {
   return key;
 }
 
-// The search reads the buffer a machine word at a time while it finds
-// neither the terminator nor the key character.
-constexpr Word kLowBits = ~Word{0} / 0xFF;  // 0x01 in every byte
-constexpr Word kHighBits = kLowBits << 7;   // 0x80 in every byte
-
-// Non-zero when a byte of `word` is zero (exact about whether there is one,
-// not about which one).
-constexpr Word ZeroByte(Word word) {
-  return (word - kLowBits) & ~word & kHighBits;
-}
-
 }  // namespace
 
 char LowerChar(char ch) {
@@ -75,7 +64,8 @@ uint32_t PosCI(const char* text, const char* pattern) {
 }
 
 // Looks for the pattern's key character (either folding of it) rather than
-// its first one, and tries the pattern where that places its start. Key
+// its first one, a machine word at a time while a word holds neither it nor
+// the terminator, and tries the pattern where that places its start. Key
 // places come in text order, so the first start that matches is the first
 // occurrence, as StrPosCI finds it.
 const char* StrPosCIWithin(const char* text, const char* buffer_end, const char* pattern) {
@@ -110,6 +100,63 @@ uint32_t PosCIWithin(const char* text, const char* buffer_end, const char* patte
   const char* place = StrPosCIWithin(text, buffer_end, pattern);
   return place == nullptr ? 0 : static_cast<uint32_t>(place - text) + 1;
 }
+
+// A machine word at a time: a word is looked at byte by byte only when it
+// holds the terminator, two line feeds side by side, or a line feed in its
+// last byte, whose partner may open the next word.
+const char* EmptyLineOrEndByWords(const char* text, const char* buffer_end) {
+  const Word line_feeds = kLowBits * static_cast<uint8_t>('\n');
+  const char* at = text;
+  for (;;) {
+    while (buffer_end - at > static_cast<ptrdiff_t>(sizeof(Word))) {
+      Word word = *reinterpret_cast<const UnalignedWord*>(at);
+      Word marks = ExactZeroBytes(word ^ line_feeds);
+      if ((ZeroByte(word) | (marks & (marks >> 8))) != 0 || at[sizeof(Word) - 1] == '\n') break;
+      at += sizeof(Word);
+    }
+    const char* stop =
+        buffer_end - at > static_cast<ptrdiff_t>(sizeof(Word)) ? at + sizeof(Word) : buffer_end;
+    for (; at < stop; ++at) {
+      if (*at == '\0' || (*at == '\n' && at + 1 < buffer_end && at[1] == '\n')) return at;
+    }
+    if (at >= buffer_end) return buffer_end;  // no terminator in the buffer
+  }
+}
+
+#if defined(__SSE2__)
+
+// Sixteen bytes at a time, where the processor has the vector unit for it
+// (every x86-64): the place of the first terminator or of the first line
+// feed followed by another, looked for in each sixteen bytes at once.
+typedef char Bytes16 __attribute__((vector_size(16), aligned(1), may_alias));
+
+const char* EmptyLineOrEnd(const char* text, const char* buffer_end) {
+  const Bytes16 line_feeds = Bytes16{} + '\n';
+  const Bytes16 zeros = Bytes16{};
+  const char* at = text;
+  // Each block needs the byte after it too.
+  while (buffer_end - at > 16) {
+    Bytes16 here = *reinterpret_cast<const Bytes16*>(at);
+    Bytes16 next = *reinterpret_cast<const Bytes16*>(at + 1);
+    uint32_t marks = static_cast<uint32_t>(
+                         __builtin_ia32_pmovmskb128((here == line_feeds) & (next == line_feeds))) |
+                     static_cast<uint32_t>(__builtin_ia32_pmovmskb128(here == zeros));
+    if (marks != 0) return at + __builtin_ctz(marks);
+    at += 16;
+  }
+  for (; at < buffer_end; ++at) {
+    if (*at == '\0' || (*at == '\n' && at + 1 < buffer_end && at[1] == '\n')) return at;
+  }
+  return buffer_end;  // no terminator in the buffer
+}
+
+#else
+
+const char* EmptyLineOrEnd(const char* text, const char* buffer_end) {
+  return EmptyLineOrEndByWords(text, buffer_end);
+}
+
+#endif
 
 char* OwnedCopy(const char* text, size_t count) {
   if (count == 0) return nullptr;

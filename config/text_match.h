@@ -24,6 +24,14 @@ uint32_t PosCI(const char* text, const char* pattern);
 const char* StrPosCIWithin(const char* text, const char* buffer_end, const char* pattern);
 uint32_t PosCIWithin(const char* text, const char* buffer_end, const char* pattern);
 
+// The end of a header: the first empty line of a text inside a buffer (the
+// place of "\n\n", as StrPosCIWithin finds it) or, when it has none, its
+// terminator; `buffer_end` when the buffer holds neither. Sixteen bytes at
+// a time where the processor has the vector unit for it, otherwise as
+// EmptyLineOrEndByWords, a machine word at a time.
+const char* EmptyLineOrEnd(const char* text, const char* buffer_end);
+const char* EmptyLineOrEndByWords(const char* text, const char* buffer_end);
+
 // A new owned copy of the first `count` characters of `text`; none when
 // `count` is 0.
 char* OwnedCopy(const char* text, size_t count);

@@ -6,11 +6,11 @@
 #include "driver/expand.h"
 #include "driver/status.h"
 #include "shared/crash_globals.h"
+#include "shared/machine_word.h"
 #include "shared/run_state.h"
 
 namespace {
 
-constexpr char kHeaderEnd[] = "\n\n";
 constexpr char kFromName[] = "From: ";
 constexpr uint32_t kFromNameLength = sizeof kFromName - 1;
 constexpr char kLineFeed[] = "\n";
@@ -51,9 +51,15 @@ void DefaultLabel(char label[kLabelWidth]) {
 }
 
 // Moves `count` bytes of HeaderBuffer from `from` to the lower index `to`;
-// the two ranges may overlap.
+// the two ranges may overlap. A machine word at a time: each word is read
+// before the writes, which stay below `from` plus what was read, reach it.
 void MoveDown(uint32_t from, uint32_t to, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) HeaderBuffer[to + i] = HeaderBuffer[from + i];
+  uint32_t i = 0;
+  for (; i + sizeof(Word) <= count; i += sizeof(Word)) {
+    Word word = *reinterpret_cast<const UnalignedWord*>(HeaderBuffer + from + i);
+    *reinterpret_cast<UnalignedWord*>(HeaderBuffer + to + i) = word;
+  }
+  for (; i < count; ++i) HeaderBuffer[to + i] = HeaderBuffer[from + i];
 }
 
 void Blank(uint32_t from, uint32_t count) {
@@ -81,9 +87,10 @@ void FillShortfall(uint32_t value_end, uint32_t line_end, uint32_t shortfall) {
   Blank(value_end, shortfall);
 }
 
-// The work on the scoped header: everything except the scoping itself and
-// the refusal message, which is shown after the header is restored.
-Outcome ReplaceInHeader() {
+// The work on the scoped header, a text of `text_length` characters:
+// everything except the scoping itself and the refusal message, which is
+// shown after the header is restored.
+Outcome ReplaceInHeader(uint32_t text_length) {
   uint32_t from = HeaderPos(HeaderBuffer, kFromName);
   if (from == 0) return Outcome::kUnchanged;
   uint32_t value_start = from - 1 + kFromNameLength;
@@ -94,7 +101,7 @@ Outcome ReplaceInHeader() {
 
   // The first rule whose match text occurs in the header; a rule without a
   // match text never matches.
-  const RuleHit hit = FirstRuleIn(HeaderBuffer);
+  const RuleHit hit = FirstRuleIn(HeaderBuffer, text_length);
   const uint8_t rule = hit.rule;
   const char* chosen = rule != 0 ? Cfg.RuleFrom[rule] : nullptr;
   bool is_default = chosen == nullptr;
@@ -115,7 +122,7 @@ Outcome ReplaceInHeader() {
   ShowStatusLine(label, rule != 0 ? ExpansionBuffer : Cfg.DefaultFrom);
   AdvanceScreenRow();
 
-  for (uint32_t i = 0; i < length; ++i) HeaderBuffer[value_start + i] = ExpansionBuffer[i];
+  __builtin_memcpy(HeaderBuffer + value_start, ExpansionBuffer, length);
   uint32_t shortfall = space - length;
   if (shortfall > 0) FillShortfall(value_start + length, value_start + space, shortfall);
   return Outcome::kReplaced;
@@ -130,12 +137,14 @@ void DoReplace() {
   // past kTextLimit characters.
   char saved = HeaderBuffer[kTextLimit];
   HeaderBuffer[kTextLimit] = '\0';
-  uint32_t header_end = HeaderPos(HeaderBuffer, kHeaderEnd);
-  if (header_end > 0) HeaderBuffer[header_end - 1] = '\0';
+  // The zero at kTextLimit ends the search at the latest.
+  char* end = const_cast<char*>(EmptyLineOrEnd(HeaderBuffer, HeaderBuffer + kHeaderBufferSize));
+  bool empty_line = *end == '\n';
+  *end = '\0';
 
-  Outcome outcome = ReplaceInHeader();
+  Outcome outcome = ReplaceInHeader(static_cast<uint32_t>(end - HeaderBuffer));
 
-  if (header_end > 0) HeaderBuffer[header_end - 1] = '\n';
+  if (empty_line) *end = '\n';
   HeaderBuffer[kTextLimit] = saved;
 
   if (outcome == Outcome::kRefused) ShowRefusal(ExpansionBuffer);

@@ -3,7 +3,6 @@
 #include "driver/replace.h"
 #include "platform/platform.h"
 #include "shared/crash_globals.h"
-#include "shared/machine_word.h"
 #include "shared/run_state.h"
 
 namespace {
@@ -19,14 +18,11 @@ int32_t LengthField(const uint8_t field[4]) {
   return static_cast<int32_t>(value);
 }
 
-// Runs once per message, so it clears a machine word at a time: a fifth
-// less processor time for a whole run than the plain loop the compiler
-// vectorises (doc/performance.md).
-void ClearHeaderBuffer() {
-  uint32_t i = 0;
-  for (; i + sizeof(Word) <= kHeaderBufferSize; i += sizeof(Word))
-    *reinterpret_cast<UnalignedWord*>(HeaderBuffer + i) = 0;
-  for (; i < kHeaderBufferSize; ++i) HeaderBuffer[i] = '\0';
+// Zeros HeaderBuffer from index `from` up to `to` with the compiler's block
+// fill (the C library's, or the string instruction of compiler_support.cpp):
+// it runs once per message, and beats a loop of ours (doc/performance.md).
+void ClearHeaderBuffer(uint32_t from, uint32_t to) {
+  if (from < to) __builtin_memset(HeaderBuffer + from, 0, to - from);
 }
 
 }  // namespace
@@ -39,6 +35,11 @@ void ProcessFile(const String255& path) {
   tested::FileOpen(packet, path);
   if (TakeError() != 0) return;
 
+  // HeaderBuffer is zero from index `dirty` on. Others use it before the
+  // walk; after a message, the bytes it was read into are the only ones
+  // that may not be zero (DoReplace changes nothing beyond its text), so
+  // the next shorter message needs only those cleared.
+  uint32_t dirty = kHeaderBufferSize;
   while (!checked::FileEof(packet)) {
     uint8_t field[4];
     checked::FileRead(packet, field, sizeof field);
@@ -50,9 +51,10 @@ void ProcessFile(const String255& path) {
 
     uint32_t count = kHeaderBufferSize;
     if (length < kWholeMessageLimit) {
-      ClearHeaderBuffer();
       count = static_cast<uint32_t>(length);
+      ClearHeaderBuffer(count, dirty);
     }
+    dirty = count;
     tested::FileRead(packet, HeaderBuffer, count);
     if (TakeError() != 0) break;
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "config/cfg_state.h"
+#include "config/placeholder_index.h"
 #include "driver/driver_state.h"
 #include "driver/expand.h"
 #include "driver/random.h"
@@ -98,6 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fake::ResetAll();
   Cfg.PatternCount = static_cast<uint8_t>(patterns.size());
   for (size_t i = 0; i < patterns.size(); ++i) Cfg.Patterns[i + 1] = patterns[i].data();
+  BuildPlaceholderIndex();
   SeedRandom(seed);
 
   ExpandTemplate(from_template.c_str());

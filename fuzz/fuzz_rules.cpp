@@ -10,6 +10,7 @@
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -38,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Cfg.RuleMatch[i + 1] = texts[i].empty() ? nullptr : texts[i].data();
   BuildRuleIndex();
 
-  RuleHit hit = FirstRuleIn(header.c_str());
+  RuleHit hit = FirstRuleIn(header.c_str(), static_cast<uint32_t>(strlen(header.c_str())));
   RuleHit plain = PlainRuleChoice(header.c_str());
   if (hit.rule != plain.rule || hit.position != plain.position) {
     fprintf(stderr, "rule index broken: rule %u at %u, the plain way rule %u at %u\n", hit.rule,

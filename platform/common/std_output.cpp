@@ -15,7 +15,9 @@ void Put(const char* text, size_t count, void* place) {
   while (count > 0) {
     uint32_t room = kStdOutBufferSize - Common.StdOutUsed;
     uint32_t n = count < room ? static_cast<uint32_t>(count) : room;
-    for (uint32_t i = 0; i < n; ++i) buffer[Common.StdOutUsed + i] = text[i];
+    // The compiler's own copy (the C library's, or compiler_support.cpp's
+    // without one): a byte loop costs more than the rest of a status line.
+    __builtin_memcpy(buffer + Common.StdOutUsed, text, n);
     Common.StdOutUsed += n;
     text += n;
     count -= n;

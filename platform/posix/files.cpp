@@ -32,27 +32,41 @@ int32_t TransferError(int32_t handle, int error, Transfer transfer) {
   return SystemError(error, transfer);
 }
 
-// Where each open regular file stands, kept up to date by the reads, writes
-// and seeks: the walker asks for the position at every record, and asking
-// the system costs a call each time. Other kinds of file, descriptors beyond
-// the table and any file after a failed transfer or seek are asked again.
+// Where each open regular file stands and how long it is, kept here rather
+// than in the system: the walker asks for the position twice, for the size
+// once and seeks twice at every record, and every call into the system
+// costs. A seek only moves the kept position, and reads and writes go to it
+// with pread and pwrite. The size is the system's at the open, grown by the
+// writes past its end; nothing else changes the packet while the program
+// walks it. Other kinds of file and descriptors beyond the table go through
+// the system's own file position; so does a file after a failed transfer,
+// whose system position is first put where the kept one stands.
 constexpr int kTrackedDescriptors = 64;
-struct TrackedPosition {
+struct TrackedFile {
   bool known;
   uint64_t position;
+  uint64_t size;
 };
-TrackedPosition tracked[kTrackedDescriptors];
+TrackedFile tracked[kTrackedDescriptors];
 
-void Track(int32_t handle, uint64_t position) {
-  if (handle >= 0 && handle < kTrackedDescriptors) tracked[handle] = {true, position};
+TrackedFile* Tracked(int32_t handle) {
+  if (handle < 0 || handle >= kTrackedDescriptors || !tracked[handle].known) return nullptr;
+  return &tracked[handle];
+}
+
+void Track(int32_t handle, uint64_t size) {
+  if (handle >= 0 && handle < kTrackedDescriptors) tracked[handle] = {true, 0, size};
 }
 
 void Forget(int32_t handle) {
   if (handle >= 0 && handle < kTrackedDescriptors) tracked[handle].known = false;
 }
 
-void Advance(int32_t handle, uint32_t count) {
-  if (handle >= 0 && handle < kTrackedDescriptors) tracked[handle].position += count;
+// After a failed transfer: the system's position where the kept one stands,
+// as a plain read or write would have left it, and the file no longer kept.
+void HandBack(TrackedFile& file, int32_t handle) {
+  lseek(handle, static_cast<off_t>(file.position), SEEK_SET);
+  file.known = false;
 }
 
 }  // namespace
@@ -105,7 +119,7 @@ int32_t Open(const char* name, uint8_t mode, int32_t& handle) {
   }
   handle = fd;
   if (regular) {
-    Track(fd, 0);
+    Track(fd, static_cast<uint64_t>(info.st_size));
   } else {
     Forget(fd);
   }
@@ -123,50 +137,69 @@ int32_t Create(const char* name, int32_t& handle) {
 
 int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
   done = 0;
+  TrackedFile* file = Tracked(handle);
   while (done < count) {
-    ssize_t n = read(handle, static_cast<char*>(buffer) + done, count - done);
+    char* into = static_cast<char*>(buffer) + done;
+    ssize_t n = file != nullptr
+                    ? pread(handle, into, count - done, static_cast<off_t>(file->position + done))
+                    : read(handle, into, count - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      Forget(handle);
-      return TransferError(handle, errno, Transfer::kRead);
+      int error = errno;
+      if (file != nullptr) {
+        file->position += done;
+        HandBack(*file, handle);
+      }
+      return TransferError(handle, error, Transfer::kRead);
     }
     if (n == 0) break;  // end of the file
     done += static_cast<uint32_t>(n);
   }
-  Advance(handle, done);
+  if (file != nullptr) file->position += done;
   return 0;
 }
 
 int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done) {
   done = 0;
+  TrackedFile* file = Tracked(handle);
   while (done < count) {
-    ssize_t n = write(handle, static_cast<const char*>(buffer) + done, count - done);
+    const char* from = static_cast<const char*>(buffer) + done;
+    ssize_t n = file != nullptr
+                    ? pwrite(handle, from, count - done, static_cast<off_t>(file->position + done))
+                    : write(handle, from, count - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      Forget(handle);
-      return TransferError(handle, errno, Transfer::kWrite);
+      int error = errno;
+      if (file != nullptr) {
+        file->position += done;
+        if (file->position > file->size) file->size = file->position;
+        HandBack(*file, handle);
+      }
+      return TransferError(handle, error, Transfer::kWrite);
     }
     if (n == 0) break;
     done += static_cast<uint32_t>(n);
   }
-  Advance(handle, done);
+  if (file != nullptr) {
+    file->position += done;
+    if (file->position > file->size) file->size = file->position;
+  }
   return 0;
 }
 
 int32_t Seek(int32_t handle, uint32_t position) {
-  if (lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) {
-    Forget(handle);
-    return SystemError(errno);
+  if (TrackedFile* file = Tracked(handle)) {
+    file->position = position;
+    return 0;
   }
-  if (handle >= 0 && handle < kTrackedDescriptors && tracked[handle].known)
-    tracked[handle].position = position;
+  if (lseek(handle, static_cast<off_t>(position), SEEK_SET) < 0) return SystemError(errno);
   return 0;
 }
 
 int32_t Position(int32_t handle, uint32_t& position) {
-  if (handle >= 0 && handle < kTrackedDescriptors && tracked[handle].known) {
-    if (tracked[handle].position > UINT32_MAX) return SystemError(EOVERFLOW);
-    position = static_cast<uint32_t>(tracked[handle].position);
+  if (const TrackedFile* file = Tracked(handle)) {
+    if (file->position > UINT32_MAX) return SystemError(EOVERFLOW);
+    position = static_cast<uint32_t>(file->position);
     return 0;
   }
   off_t at = lseek(handle, 0, SEEK_CUR);
@@ -177,6 +210,11 @@ int32_t Position(int32_t handle, uint32_t& position) {
 }
 
 int32_t Size(int32_t handle, uint32_t& size) {
+  if (const TrackedFile* file = Tracked(handle)) {
+    if (file->size > UINT32_MAX) return SystemError(EOVERFLOW);
+    size = static_cast<uint32_t>(file->size);
+    return 0;
+  }
   struct stat info;
   if (fstat(handle, &info) != 0) return SystemError(errno);
   if (static_cast<uint64_t>(info.st_size) > UINT32_MAX) return SystemError(EOVERFLOW);

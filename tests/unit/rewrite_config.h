@@ -1,7 +1,7 @@
 // Fills the configuration state directly for the tests of the expansion,
 // the status display and the replacement, the way the reader would leave it:
 // owned copies, none for an empty text, a leading line feed for an anchored
-// rule, and the rule index built from it. fake::ResetAll() releases
+// rule, and the rule and placeholder indexes built from it. fake::ResetAll() releases
 // everything again.
 #pragma once
 
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/cfg_state.h"
+#include "config/placeholder_index.h"
 #include "config/rule_index.h"
 #include "config/text_match.h"
 
@@ -33,6 +34,7 @@ struct Config {
 inline void SetPatterns(const std::vector<const char*>& patterns) {
   Cfg.PatternCount = 0;
   for (const char* pattern : patterns) Cfg.Patterns[++Cfg.PatternCount] = Owned(pattern);
+  BuildPlaceholderIndex();
 }
 
 inline void Load(const Config& config) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -65,7 +67,7 @@ TEST(RuleIndexTest, ChoosesTheFirstRuleInTableOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     LoadRules(c.rules);
-    RuleHit hit = FirstRuleIn(c.text.c_str());
+    RuleHit hit = FirstRuleIn(c.text.c_str(), static_cast<uint32_t>(strlen(c.text.c_str())));
     EXPECT_EQ(hit.rule, c.rule);
     EXPECT_EQ(hit.position, c.position);
     RuleHit plain = PlainRuleChoice(c.text.c_str());
@@ -76,7 +78,8 @@ TEST(RuleIndexTest, ChoosesTheFirstRuleInTableOrder) {
 TEST(RuleIndexTest, ReleasedConfigurationMatchesNothing) {
   LoadRules({"a"});
   ReleaseCfg();
-  EXPECT_EQ(FirstRuleIn("a").rule, 0);
+  const char text[] = "a";
+  EXPECT_EQ(FirstRuleIn(text, 1).rule, 0);
 }
 
 // Random rule tables and headers over a small alphabet full of near misses:
@@ -100,7 +103,8 @@ class RandomRules {
     return s;
   }
 
-  std::vector<std::string> Rules(size_t count) {
+  // Rules of at least `shortest` characters.
+  std::vector<std::string> Rules(size_t count, size_t shortest = 1) {
     std::vector<std::string> rules;
     while (rules.size() < count) {
       std::string rule;
@@ -110,6 +114,7 @@ class RandomRules {
       if (kind == 1) rule = other.substr(0, 1 + Pick(other.size()));  // a start of another
       if (kind == 2) rule = Recased(other) + Make(1 + Pick(4));       // another one, longer
       if (kind == 3) rule = "\n" + Make(Pick(5));                     // anchored
+      if (rule.size() < shortest) rule += Make(shortest - rule.size());
       rules.push_back(rule);
     }
     return rules;
@@ -136,14 +141,18 @@ TEST(RuleIndexTest, RandomTablesAgreeWithThePlainWay) {
   int later_rule = 0;
   for (int round = 0; round < 20000; ++round) {
     size_t count = random.Pick(5) == 0 ? 1 + random.Pick(kMaxRules) : 1 + random.Pick(8);
-    std::vector<std::string> rules = random.Rules(count);
+    // Half the tables have no text shorter than four characters, and are
+    // searched with a window.
+    std::vector<std::string> rules = random.Rules(count, round % 2 ? 4 + random.Pick(6) : 1);
     std::vector<const char*> matches;
     for (const std::string& rule : rules)
       matches.push_back(random.Pick(20) ? rule.c_str() : nullptr);
     LoadRules(matches);
     std::string text = random.Header(rules, random.Pick(80));
     RuleHit plain = PlainRuleChoice(text.c_str());
-    RuleHit hit = FirstRuleIn(text.c_str());
+    // Behind the terminator: more rule texts, which must not count.
+    std::string buffer = text + '\0' + random.Header(rules, random.Pick(12));
+    RuleHit hit = FirstRuleIn(buffer.c_str(), static_cast<uint32_t>(strlen(buffer.c_str())));
     ASSERT_EQ(hit.rule, plain.rule) << ::testing::PrintToString(text) << " round " << round;
     ASSERT_EQ(hit.position, plain.position) << ::testing::PrintToString(text) << " round " << round;
     matched += plain.rule != 0;
@@ -161,7 +170,7 @@ TEST(RuleIndexTest, DoReplaceChoosesOnTheScopedText) {
   const std::string from = "From: " + std::string(30, 'o') + "@x.org\n";
   int matched = 0;
   for (int round = 0; round < 400; ++round) {
-    std::vector<std::string> rules = random.Rules(1 + random.Pick(12));
+    std::vector<std::string> rules = random.Rules(1 + random.Pick(12), round % 2 ? 4 : 1);
     fake::ResetAll();
     Config config{.default_from = "default@x.org"};
     std::vector<std::string> values;

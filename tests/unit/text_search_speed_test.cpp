@@ -1,7 +1,8 @@
 // The faster forms of the case-insensitive search must find exactly what the
 // plain scan finds: StrPosCI against the scan as written (every start place,
-// the pattern folded), and StrPosCIWithin, which reads a buffer in words
-// past the text's end, against StrPosCI.
+// the pattern folded), and StrPosCIWithin and both forms of the search for
+// the empty line, which read a buffer in words or blocks past the text's
+// end, against StrPosCI.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -144,6 +145,43 @@ TEST(TextSearchSpeedTest, RandomTextsAgreeWithThePlainScan) {
     found += plain != nullptr;
   }
   EXPECT_GT(found, 5000) << "the cases should find something often";
+}
+
+// The end of a header, its empty line or its terminator: at every place
+// relative to the 8- and 16-byte steps, with line feeds and pairs behind
+// the text.
+TEST(TextSearchSpeedTest, EmptyLineAgreesWithThePlainScan) {
+  std::mt19937 random(1217);
+  auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  const std::string alphabet = "abcdefg\n:";
+  int found = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text;
+    for (size_t i = pick(70); i > 0; --i) text += alphabet[pick(alphabet.size())];
+    size_t offset = pick(17);
+    size_t after = pick(3) == 0 ? 0 : pick(40);  // nothing after the terminator now and then
+    std::vector<char> buffer = Buffer(text, offset, offset + text.size() + 1 + after, '\n');
+    const char* start = buffer.data() + offset;
+    const char* end = buffer.data() + buffer.size();
+    const char* plain = PlainScan(start, "\n\n");
+    found += plain != nullptr;
+    if (plain == nullptr) plain = start + text.size();  // the terminator
+    ASSERT_EQ(EmptyLineOrEnd(start, end), plain) << ::testing::PrintToString(text) << offset;
+    ASSERT_EQ(EmptyLineOrEndByWords(start, end), plain) << ::testing::PrintToString(text) << offset;
+  }
+  EXPECT_GT(found, 5000);
+  // A buffer without a terminator: the search ends at the buffer's end.
+  for (size_t size : {1u, 2u, 8u, 9u, 16u, 17u, 18u, 40u}) {
+    std::vector<char> buffer(size, 'x');
+    const char* end = buffer.data() + size;
+    EXPECT_EQ(EmptyLineOrEnd(buffer.data(), end), end) << size;
+    EXPECT_EQ(EmptyLineOrEndByWords(buffer.data(), end), end) << size;
+    buffer[size - 1] = '\n';
+    if (size > 1) buffer[size - 2] = '\n';
+    const char* pair = size > 1 ? end - 2 : end;
+    EXPECT_EQ(EmptyLineOrEnd(buffer.data(), end), pair) << size;
+    EXPECT_EQ(EmptyLineOrEndByWords(buffer.data(), end), pair) << size;
+  }
 }
 
 }  // namespace
