@@ -44,6 +44,9 @@ std::string HostName(const char* name) {
 }
 
 std::string MatchComponents(const std::string& path) {
+  // A path that exists as written is its own match (every part of it then
+  // exists as written): one look instead of one per component.
+  if (!path.empty() && Exists(path)) return path;
   std::string result;
   size_t start = 0;
   while (start <= path.size()) {
