@@ -3,7 +3,8 @@
 // header in the middle, a rule's match text that is not there, so the whole
 // header is scanned, an anchored one) and the search for the end of the
 // header in a whole message. StrPosCI is the general search (configuration
-// lines); StrPosCIWithin the one DoReplace uses on HeaderBuffer.
+// lines); StrPosCIWithin the one DoReplace uses on HeaderBuffer, and
+// EmptyLineOrEnd (in both forms) the one it scopes the header with.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -53,16 +54,26 @@ BENCHMARK(BM_StrPosCIWithin)->DenseRange(0, 3);
 void BM_HeaderEnd(benchmark::State& state) {
   std::string message = std::string(bench::kTypicalHeader) + "\n\n" + std::string(2000, 'x');
   bench::PutMessage(message);
+  const char* end = HeaderBuffer + kHeaderBufferSize;
   for (auto _ : state) {
-    if (state.range(0) == 0) {
-      benchmark::DoNotOptimize(StrPosCI(HeaderBuffer, "\n\n"));
-    } else {
-      benchmark::DoNotOptimize(
-          StrPosCIWithin(HeaderBuffer, HeaderBuffer + kHeaderBufferSize, "\n\n"));
+    switch (state.range(0)) {
+      case 0:
+        benchmark::DoNotOptimize(StrPosCI(HeaderBuffer, "\n\n"));
+        break;
+      case 1:
+        benchmark::DoNotOptimize(StrPosCIWithin(HeaderBuffer, end, "\n\n"));
+        break;
+      case 2:
+        benchmark::DoNotOptimize(EmptyLineOrEndByWords(HeaderBuffer, end));
+        break;
+      default:
+        benchmark::DoNotOptimize(EmptyLineOrEnd(HeaderBuffer, end));
     }
   }
-  state.SetLabel(state.range(0) == 0 ? "StrPosCI" : "StrPosCIWithin");
+  const char* const kNames[] = {"StrPosCI", "StrPosCIWithin", "EmptyLineOrEndByWords",
+                                "EmptyLineOrEnd"};
+  state.SetLabel(kNames[state.range(0)]);
 }
-BENCHMARK(BM_HeaderEnd)->Arg(0)->Arg(1);
+BENCHMARK(BM_HeaderEnd)->DenseRange(0, 3);
 
 }  // namespace
