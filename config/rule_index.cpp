@@ -152,14 +152,21 @@ void PrepareWindow() {
     if (match == nullptr || *match == '\0') continue;
     for (uint8_t j = 0; j + 2 < window; ++j) {
       const uint8_t distance = static_cast<uint8_t>(window - 3 - j);
-      // Every folding of the block: each character as it is or in the other case.
-      for (uint8_t variant = 0; variant < 8; ++variant) {
+      // Every folding of the block: each character in either case. The slot
+      // already makes the cases of an ASCII letter one, so only the code
+      // page letters give more than one.
+      uint8_t variants = 0;
+      for (uint8_t k = 0; k < 3; ++k)
+        if (match[j + k] >= 0x80 && kFold.upper[match[j + k]] != kFold.lower[match[j + k]])
+          variants |= static_cast<uint8_t>(1 << k);
+      for (uint8_t variant = 0;; variant = static_cast<uint8_t>((variant - variants) & variants)) {
         uint8_t block[4] = {};
         for (uint8_t k = 0; k < 3; ++k)
           block[k] =
               (variant >> k & 1) != 0 ? kFold.upper[match[j + k]] : kFold.lower[match[j + k]];
         uint8_t& move = Tree.move[BlockSlot(block)];
         if (move > distance) move = distance;
+        if (variant == variants) break;
       }
     }
   }
