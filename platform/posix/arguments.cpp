@@ -2,7 +2,8 @@
 // joined with one blank into the command line that the program splits
 // again. quib keeps at most 127 characters of that line, as a DOS command
 // tail holds no more.
-#include <string>
+#include <stdlib.h>
+#include <string.h>
 
 #include "platform/common/command_line.h"
 #include "platform/platform.h"
@@ -13,24 +14,42 @@ namespace {
 
 constexpr size_t kLongestDosCommandTail = 127;
 
-std::string command_line;
+// quib2 keeps the whole line, which only the system's limit on the size of
+// a process's arguments bounds. A line that fits here (every line of quib)
+// is kept here; a longer one in memory from the C heap, taken once.
+char short_line[kLongestDosCommandTail];
+char* command_line = short_line;
+size_t command_length = 0;
 
 }  // namespace
 
 void KeepArguments(int argc, char** argv) {
-  command_line.clear();
-  for (int i = 1; i < argc; ++i) {
-    if (i > 1) command_line += ' ';
-    command_line += argv[i];
+  size_t whole = 0;
+  for (int i = 1; i < argc; ++i) whole += (i > 1 ? 1 : 0) + strlen(argv[i]);
+  size_t kept = !kOs2Flavour && whole > kLongestDosCommandTail ? kLongestDosCommandTail : whole;
+  if (command_line != short_line) free(command_line);
+  command_line = short_line;
+  if (kept > sizeof short_line) {
+    command_line = static_cast<char*>(malloc(kept));
+    // The process holds these arguments already; without memory for one copy
+    // of them nothing can run.
+    if (command_line == nullptr) abort();
   }
-  if (!kOs2Flavour && command_line.size() > kLongestDosCommandTail)
-    command_line.resize(kLongestDosCommandTail);
+  size_t at = 0;
+  for (int i = 1; i < argc && at < kept; ++i) {
+    if (i > 1) command_line[at++] = ' ';
+    size_t length = strlen(argv[i]);
+    if (length > kept - at) length = kept - at;
+    memcpy(command_line + at, argv[i], length);
+    at += length;
+  }
+  command_length = kept;
 }
 
 uint16_t ArgCount() {
-  return CountArguments(command_line.data(), command_line.size());
+  return CountArguments(command_line, command_length);
 }
 
 String255 ArgText(uint16_t index) {
-  return ArgumentAt(command_line.data(), command_line.size(), index);
+  return ArgumentAt(command_line, command_length, index);
 }

@@ -2,9 +2,8 @@
 // makes it. Entries of every kind count, directories included; '*' and '?'
 // in the last component are wildcards.
 #include <dirent.h>
+#include <string.h>
 #include <sys/stat.h>
-
-#include <string>
 
 #include "platform/ascii.h"
 #include "platform/platform.h"
@@ -22,14 +21,14 @@ bool WildMatch(const char* pattern, const char* name) {
   return WildMatch(pattern + 1, name + 1);
 }
 
-bool AnyEntryMatches(const std::string& directory, const std::string& pattern) {
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
+// `directory` empty: the current one.
+bool AnyEntryMatches(const char* directory, const char* pattern) {
+  DIR* dir = opendir(*directory == '\0' ? "." : directory);
   if (dir == nullptr) return false;
   bool found = false;
   while (const struct dirent* entry = readdir(dir)) {
-    std::string name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    if (WildMatch(pattern.c_str(), name.c_str())) {
+    if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
+    if (WildMatch(pattern, entry->d_name)) {
       found = true;
       break;
     }
@@ -41,11 +40,14 @@ bool AnyEntryMatches(const std::string& directory, const std::string& pattern) {
 }  // namespace
 
 bool DirectorySearchFinds(const String255& path) {
-  std::string name = HostName(path.Text());
-  size_t slash = name.rfind('/');
-  size_t last = slash == std::string::npos ? 0 : slash + 1;
-  if (name.find_first_of("*?", last) != std::string::npos)
-    return AnyEntryMatches(MatchComponents(name.substr(0, last)), name.substr(last));
+  HostPath name = HostName(path.Text());
+  size_t last = name.length;  // where the last component starts
+  while (last > 0 && name.text[last - 1] != '/') --last;
+  if (strpbrk(name.text + last, "*?") != nullptr) {
+    HostPath directory;
+    directory.Append(name.text, last);
+    return AnyEntryMatches(MatchComponents(directory).text, name.text + last);
+  }
   struct stat info;
-  return !name.empty() && lstat(MatchComponents(name).c_str(), &info) == 0;
+  return name.length != 0 && lstat(MatchComponents(name).text, &info) == 0;
 }

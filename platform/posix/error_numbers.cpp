@@ -25,6 +25,8 @@
 #include "platform/posix/error_numbers.h"
 
 #include <errno.h>
+#include <limits.h>
+#include <string.h>
 #include <sys/stat.h>
 
 #include "platform/common/os2_errors.h"
@@ -101,9 +103,25 @@ int32_t Reported(int32_t code) {
   return kOs2Flavour ? Os2ReportedError(code) : code;
 }
 
-bool IsDirectory(const std::string& path) {
+bool IsDirectory(const char* path) {
   struct stat info;
-  return stat(path.empty() ? "." : path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+  return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// Whether the directory that `path` names its file in (everything up to the
+// last slash; the current one when there is none) exists as a directory.
+bool DirectoryOfExists(const char* path) {
+  const char* slash = strrchr(path, '/');
+  if (slash == nullptr) return IsDirectory(".");
+  size_t length = static_cast<size_t>(slash - path) + 1;
+  // The file layer hands over paths of at most kLongestFileName characters.
+  // A directory name of PATH_MAX characters or more is one that stat()
+  // refuses (ENAMETOOLONG), so it counts as missing without asking.
+  char directory[PATH_MAX];
+  if (length >= sizeof directory) return false;
+  memcpy(directory, path, length);
+  directory[length] = '\0';
+  return IsDirectory(directory);
 }
 
 }  // namespace
@@ -112,11 +130,7 @@ int32_t SystemError(int error, Transfer transfer) {
   return Reported(SystemCode(error, transfer));
 }
 
-int32_t OpenError(int error, const std::string& path) {
-  if (error == ENOENT) {
-    size_t slash = path.rfind('/');
-    std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    return IsDirectory(directory) ? kFileNotFound : kPathNotFound;
-  }
+int32_t OpenError(int error, const char* path) {
+  if (error == ENOENT) return DirectoryOfExists(path) ? kFileNotFound : kPathNotFound;
   return SystemError(error);
 }

@@ -5,8 +5,6 @@
 
 #include <stdint.h>
 
-#include <string>
-
 // What the failing call was doing; an I/O error is a read fault or a write
 // fault depending on it.
 enum class Transfer { kNone, kRead, kWrite };
@@ -19,7 +17,7 @@ int32_t SystemError(int error, Transfer transfer = Transfer::kNone);
 // The number to report for a failed open or create of `path` (as mapped): a
 // missing file is "file not found" when its directory exists and "path not
 // found" when it does not.
-int32_t OpenError(int error, const std::string& path);
+int32_t OpenError(int error, const char* path);
 
 // Error numbers that the file code reports without an errno.
 constexpr int32_t kAccessDenied = 5;

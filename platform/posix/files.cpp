@@ -105,9 +105,9 @@ int32_t Open(const char* name, uint8_t mode, int32_t& handle) {
     default:
       return kInvalidAccessCode;
   }
-  std::string path = MapName(name);
-  int fd = OpenRetrying(path.c_str(), flags, 0);
-  if (fd < 0) return OpenError(errno, path);
+  HostPath path = MapName(name);
+  int fd = OpenRetrying(path.text, flags, 0);
+  if (fd < 0) return OpenError(errno, path.text);
   struct stat info;
   bool regular = false;
   if (fstat(fd, &info) == 0) {
@@ -127,9 +127,9 @@ int32_t Open(const char* name, uint8_t mode, int32_t& handle) {
 }
 
 int32_t Create(const char* name, int32_t& handle) {
-  std::string path = MapName(name);
-  int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-  if (fd < 0) return OpenError(errno, path);
+  HostPath path = MapName(name);
+  int fd = OpenRetrying(path.text, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+  if (fd < 0) return OpenError(errno, path.text);
   Forget(fd);
   handle = fd;
   return 0;

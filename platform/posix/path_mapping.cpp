@@ -5,27 +5,35 @@
 #include <sys/stat.h>
 
 #include "platform/ascii.h"
-#include "platform/posix/flavour.h"
 
 namespace {
 
-bool Exists(const std::string& path) {
+bool Exists(const char* path) {
   struct stat info;
-  return lstat(path.c_str(), &info) == 0;
+  return lstat(path, &info) == 0;
 }
 
-// The entry of `directory` equal to `component` in any ASCII letter case,
-// the first in byte order; empty when none is.
-std::string FindEntryIgnoringCase(const std::string& directory, const std::string& component) {
-  DIR* dir = opendir(directory.empty() ? "." : directory.c_str());
-  if (dir == nullptr) return std::string();
-  std::string best;
+bool IsDotOrDotDot(const char* component) {
+  return strcmp(component, ".") == 0 || strcmp(component, "..") == 0;
+}
+
+// Sets `match` to the entry of `directory` (empty: the current one) equal to
+// `component` in any ASCII letter case, the first in byte order; false when
+// none is. Such an entry is exactly as long as `component`.
+bool FindEntryIgnoringCase(const char* directory, const char* component, HostPath& match) {
+  DIR* dir = opendir(*directory == '\0' ? "." : directory);
+  if (dir == nullptr) return false;
+  bool found = false;
   while (const struct dirent* entry = readdir(dir)) {
-    if (!EqualIgnoringCase(entry->d_name, component.c_str())) continue;
-    if (best.empty() || strcmp(entry->d_name, best.c_str()) < 0) best = entry->d_name;
+    if (!EqualIgnoringCase(entry->d_name, component)) continue;
+    if (!found || strcmp(entry->d_name, match.text) < 0) {
+      match.CutTo(0);
+      match.Append(entry->d_name, strlen(entry->d_name));
+      found = true;
+    }
   }
   closedir(dir);
-  return best;
+  return found;
 }
 
 }  // namespace
@@ -36,37 +44,46 @@ bool EqualIgnoringCase(const char* a, const char* b) {
   return *a == *b;
 }
 
-std::string HostName(const char* name) {
-  std::string result(name, strnlen(name, kLongestFileName));
-  for (char& ch : result)
-    if (ch == '\\') ch = '/';
+HostPath HostName(const char* name) {
+  HostPath result;
+  result.Append(name, strnlen(name, kLongestFileName));
+  for (size_t i = 0; i < result.length; ++i)
+    if (result.text[i] == '\\') result.text[i] = '/';
   return result;
 }
 
-std::string MatchComponents(const std::string& path) {
+// The result is built in step with `path`: each component goes in as given
+// or as the entry that matches it, which is as long, so the result never
+// outgrows the path.
+HostPath MatchComponents(const HostPath& path) {
   // A path that exists as written is its own match (every part of it then
   // exists as written): one look instead of one per component.
-  if (!path.empty() && Exists(path)) return path;
-  std::string result;
+  if (path.length != 0 && Exists(path.text)) return path;
+  HostPath result;
   size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string::npos) end = path.size();
-    std::string component = path.substr(start, end - start);
-    if (!component.empty() && component != "." && component != ".." &&
-        !Exists(result + component)) {
-      std::string match = FindEntryIgnoringCase(result, component);
-      if (match.empty()) return result + path.substr(start);  // nothing below can exist
-      component = match;
+  while (start <= path.length) {
+    size_t end = start;
+    while (end < path.length && path.text[end] != '/') ++end;
+    HostPath component;
+    component.Append(path.text + start, end - start);
+    size_t directory = result.length;
+    result.Append(component.text, component.length);
+    if (component.length != 0 && !IsDotOrDotDot(component.text) && !Exists(result.text)) {
+      result.CutTo(directory);
+      HostPath match;
+      if (!FindEntryIgnoringCase(result.text, component.text, match)) {
+        result.Append(path.text + start, path.length - start);  // nothing below can exist
+        return result;
+      }
+      result.Append(match.text, match.length);
     }
-    result += component;
-    if (end == path.size()) break;
-    result += '/';
+    if (end == path.length) break;
+    result.Append('/');
     start = end + 1;
   }
   return result;
 }
 
-std::string MapName(const char* name) {
+HostPath MapName(const char* name) {
   return MatchComponents(HostName(name));
 }

@@ -7,8 +7,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <string>
-
 #include "platform/build_items.h"
 #include "platform/platform.h"
 #include "platform/posix/flavour.h"
@@ -26,10 +24,10 @@ uint16_t terminal_columns = 0;
 
 // Sends the whole sequence, or as much as the terminal takes: a screen write
 // never fails.
-void SendToTerminal(const std::string& bytes) {
+void SendToTerminal(const ScreenBytes& sequence) {
   size_t sent = 0;
-  while (sent < bytes.size()) {
-    ssize_t n = write(terminal, bytes.data() + sent, bytes.size() - sent);
+  while (sent < sequence.length) {
+    ssize_t n = write(terminal, sequence.bytes + sent, sequence.length - sent);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     sent += static_cast<size_t>(n);
@@ -53,9 +51,8 @@ void ScreenWrite(uint16_t column, uint16_t row, const String255& text, uint8_t a
   if (!kOs2Flavour || terminal < 0) return;
   uint16_t columns = terminal_columns != 0 ? terminal_columns : kUnknownColumns;
   uint16_t rows = terminal_rows != 0 ? terminal_rows : kUnknownRows;
-  std::string bytes =
-      ScreenSequence(column, row, text.Text(), text.Length(), attribute, columns, rows);
-  if (!bytes.empty()) SendToTerminal(bytes);
+  ScreenBytes sequence = ScreenSequence(column, row, text, attribute, columns, rows);
+  if (sequence.length != 0) SendToTerminal(sequence);
 }
 
 uint16_t ScreenRows() {

@@ -1,5 +1,7 @@
 #include "platform/posix/screen_text.h"
 
+#include "platform/number_text.h"
+
 namespace {
 
 // The pictures a PC text screen shows for bytes 0x00-0x1F; 0x00 shows as a
@@ -41,27 +43,31 @@ unsigned TerminalColour(unsigned pc_colour) {
   return ((pc_colour & 1) << 2) | (pc_colour & 2) | ((pc_colour & 4) >> 2);
 }
 
-void AppendUtf8(std::string& out, char32_t code_point) {
+void AppendUtf8(ScreenBytes& out, char32_t code_point) {
   if (code_point < 0x80) {
-    out += static_cast<char>(code_point);
+    out.Append(static_cast<char>(code_point));
   } else if (code_point < 0x800) {
-    out += static_cast<char>(0xC0 | (code_point >> 6));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
+    out.Append(static_cast<char>(0xC0 | (code_point >> 6)));
+    out.Append(static_cast<char>(0x80 | (code_point & 0x3F)));
   } else {
-    out += static_cast<char>(0xE0 | (code_point >> 12));
-    out += static_cast<char>(0x80 | ((code_point >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (code_point & 0x3F));
+    out.Append(static_cast<char>(0xE0 | (code_point >> 12)));
+    out.Append(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+    out.Append(static_cast<char>(0x80 | (code_point & 0x3F)));
   }
 }
 
 }  // namespace
 
-std::string AttributeSgr(uint8_t attribute) {
+ShortString<kLongestSgr> AttributeSgr(uint8_t attribute) {
   unsigned foreground = TerminalColour(attribute & 7) + ((attribute & 0x08) != 0 ? 90 : 30);
   unsigned background = TerminalColour((attribute >> 4) & 7) + 40;
-  std::string sgr = "\x1B[0;" + std::to_string(foreground) + ";" + std::to_string(background);
-  if ((attribute & 0x80) != 0) sgr += ";5";
-  return sgr + "m";
+  ShortString<kLongestSgr> sgr = "\x1B[0;";
+  AppendDecimal(sgr, foreground);
+  sgr.Append(';');
+  AppendDecimal(sgr, background);
+  if ((attribute & 0x80) != 0) sgr.Append(";5");
+  sgr.Append('m');
+  return sgr;
 }
 
 char32_t ScreenGlyph(uint8_t byte) {
@@ -71,13 +77,13 @@ char32_t ScreenGlyph(uint8_t byte) {
   return kCodePage850[byte - 0x80];
 }
 
-void AppendGlyph(std::string& out, uint8_t byte) {
+void AppendGlyph(ScreenBytes& out, uint8_t byte) {
   AppendUtf8(out, ScreenGlyph(byte));
 }
 
-std::vector<RowPiece> SplitIntoRows(uint16_t column, uint16_t row, size_t length, uint16_t columns,
-                                    uint16_t rows) {
-  std::vector<RowPiece> pieces;
+RowPieces SplitIntoRows(uint16_t column, uint16_t row, uint8_t length, uint16_t columns,
+                        uint16_t rows) {
+  RowPieces pieces;
   if (column < 1 || column > columns || row < 1) return pieces;
   size_t first = 0;
   // Counted in 32 bits, so that the last row of a 65535-row screen ends the
@@ -85,28 +91,35 @@ std::vector<RowPiece> SplitIntoRows(uint16_t column, uint16_t row, size_t length
   for (uint32_t at_row = row; first < length && at_row <= rows; ++at_row) {
     size_t room = static_cast<size_t>(columns - column + 1);
     size_t count = length - first < room ? length - first : room;
-    pieces.push_back({static_cast<uint16_t>(at_row), column, first, count});
+    pieces.pieces[pieces.count++] = {static_cast<uint16_t>(at_row), column, first, count};
     first += count;
     column = 1;
   }
   return pieces;
 }
 
-std::string ScreenSequence(uint16_t column, uint16_t row, const char* text, size_t length,
-                           uint8_t attribute, uint16_t columns, uint16_t rows) {
-  std::vector<RowPiece> pieces = SplitIntoRows(column, row, length, columns, rows);
-  if (pieces.empty()) return {};
-  std::string out;
-  out += kEscape;
-  out += '7';
-  out += AttributeSgr(attribute);
-  for (const RowPiece& piece : pieces) {
-    out += "\x1B[" + std::to_string(piece.row) + ";" + std::to_string(piece.column) + "H";
+ScreenBytes ScreenSequence(uint16_t column, uint16_t row, const String255& text, uint8_t attribute,
+                           uint16_t columns, uint16_t rows) {
+  ScreenBytes out;
+  RowPieces pieces = SplitIntoRows(column, row, text.Length(), columns, rows);
+  if (pieces.count == 0) return out;
+  out.Append(kEscape);
+  out.Append('7');
+  ShortString<kLongestSgr> sgr = AttributeSgr(attribute);
+  out.Append(sgr.Text(), sgr.Length());
+  for (size_t p = 0; p < pieces.count; ++p) {
+    const RowPiece& piece = pieces.pieces[p];
+    ShortString<kLongestCursorMove> move = "\x1B[";
+    AppendDecimal(move, piece.row);
+    move.Append(';');
+    AppendDecimal(move, piece.column);
+    move.Append('H');
+    out.Append(move.Text(), move.Length());
     for (size_t i = 0; i < piece.count; ++i)
-      AppendGlyph(out, static_cast<uint8_t>(text[piece.first + i]));
+      AppendGlyph(out, static_cast<uint8_t>(text.Text()[piece.first + i]));
   }
-  out += "\x1B[0m";
-  out += kEscape;
-  out += '8';
+  out.Append("\x1B[0m", 4);
+  out.Append(kEscape);
+  out.Append('8');
   return out;
 }

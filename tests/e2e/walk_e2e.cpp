@@ -416,6 +416,30 @@ TEST(E2ePacketPaths, LongerThan79CharactersAreSkippedByQuibOnly) {
   }
 }
 
+// At the longest packet path each program walks (79 characters for quib, a
+// whole 255-character text for quib2) every component is still found in any
+// letter case: here all of them but the base directory's own differ from the
+// names on disk.
+TEST(E2ePacketPaths, LongestIsFoundInAnyLetterCase) {
+  const char kPacketName[] = "\\replies\\NEWS.MSG";
+  for (Program program : kBothPrograms) {
+    SCOPED_TRACE(ProgramName(program));
+    size_t length = program == Program::kQuib2 ? 255 : 79;
+    TempBase base;
+    size_t fixed = base.Base().size() + 1 + sizeof kPacketName - 1;
+    ASSERT_LT(fixed, length);
+    // Walking this packet ends the run with error 100.
+    base.WriteFile(std::string(length - fixed, 'd') + "/REPLIES/news.msg",
+                   PacketEndingInLengthField());
+    std::string logdir = base.Path(std::string(length - fixed, 'D'));
+    ASSERT_EQ((logdir + kPacketName).size(), length);
+
+    RunResult run = base.Run(program, {.env = {"LOGDIR=" + logdir}});
+
+    EXPECT_EQ(run.exit_code, 100);
+  }
+}
+
 TEST(E2eFatalError, EachProgramWritesItsOwnRuntimeErrorLine) {
   for (Program program : kBothPrograms) {
     SCOPED_TRACE(ProgramName(program));

@@ -8,6 +8,7 @@
 
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <limits.h>
 #include <stdlib.h>
 #include <unistd.h>
 
@@ -82,9 +83,30 @@ TEST(ErrorNumbers, MissingFileIsNotFoundOrPathNotFoundByItsDirectory) {
   char folder[] = "/tmp/quib-errors.XXXXXX";
   ASSERT_NE(mkdtemp(folder), nullptr);
   const std::string dir = folder;
-  EXPECT_EQ(OpenError(ENOENT, dir + "/missing.cfg"), 2);
-  EXPECT_EQ(OpenError(ENOENT, dir + "/gone/missing.cfg"), 3);
-  EXPECT_EQ(OpenError(EACCES, dir + "/locked.cfg"), 5);
+  EXPECT_EQ(OpenError(ENOENT, (dir + "/missing.cfg").c_str()), 2);
+  EXPECT_EQ(OpenError(ENOENT, (dir + "/gone/missing.cfg").c_str()), 3);
+  EXPECT_EQ(OpenError(EACCES, (dir + "/locked.cfg").c_str()), 5);
+  rmdir(folder);
+}
+
+// The directory part of the name is looked at up to the longest name the
+// system takes: PATH_MAX characters with the terminator. Extra slashes make
+// a name of an existing directory as long as needed.
+TEST(ErrorNumbers, MissingFileByItsDirectoryUpToTheLongestName) {
+  char folder[] = "/tmp/quib-errors.XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string dir = folder;
+  struct Case {
+    size_t directory_length;
+    int32_t expected;
+  };
+  for (const Case& c : {Case{PATH_MAX - 1, 2}, Case{PATH_MAX, 3}, Case{PATH_MAX + 10, 3}}) {
+    std::string directory = dir + std::string(c.directory_length - dir.size(), '/');
+    EXPECT_EQ(OpenError(ENOENT, (directory + "missing.cfg").c_str()), c.expected)
+        << "directory name of " << c.directory_length << " characters";
+  }
+  // No directory part: the current directory, which exists.
+  EXPECT_EQ(OpenError(ENOENT, "quib-missing.cfg"), 2);
   rmdir(folder);
 }
 

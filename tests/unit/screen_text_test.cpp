@@ -9,6 +9,10 @@
 
 namespace {
 
+std::string Bytes(const ScreenBytes& sequence) {
+  return std::string(sequence.bytes, sequence.length);
+}
+
 TEST(ScreenText, AttributeColoursInTerminalOrder) {
   struct Case {
     uint8_t attribute;
@@ -31,7 +35,7 @@ TEST(ScreenText, AttributeColoursInTerminalOrder) {
            Case{0x8C, "\x1B[0;91;40;5m"},  // blinking bright red
            Case{0xFF, "\x1B[0;97;47;5m"},  // blinking white on light grey
        }) {
-    EXPECT_EQ(AttributeSgr(c.attribute), c.sgr) << int{c.attribute};
+    EXPECT_EQ(std::string(AttributeSgr(c.attribute).Text()), c.sgr) << int{c.attribute};
   }
 }
 
@@ -63,9 +67,10 @@ TEST(ScreenText, GlyphsOfThePcScreen) {
            Case{0xFF, U'\u00A0', "\u00A0"},
        }) {
     EXPECT_EQ(ScreenGlyph(c.byte), c.glyph) << int{c.byte};
-    std::string out = "x";
+    ScreenBytes out;
+    out.Append('x');
     AppendGlyph(out, c.byte);
-    EXPECT_EQ(out, std::string("x") + c.utf8) << int{c.byte};
+    EXPECT_EQ(Bytes(out), std::string("x") + c.utf8) << int{c.byte};
   }
 }
 
@@ -85,7 +90,7 @@ TEST(ScreenText, TextWrapsAtTheRowEndAndStopsAtTheLastRow) {
   struct Case {
     const char* what;
     uint16_t column, row;
-    size_t length;
+    uint8_t length;
     uint16_t columns, rows;
     std::vector<RowPiece> pieces;
   };
@@ -104,22 +109,42 @@ TEST(ScreenText, TextWrapsAtTheRowEndAndStopsAtTheLastRow) {
       {"column 0", 0, 2, 5, 80, 25, {}},
       {"right of the screen", 81, 2, 5, 80, 25, {}},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(SplitIntoRows(c.column, c.row, c.length, c.columns, c.rows), c.pieces) << c.what;
+  for (const Case& c : cases) {
+    RowPieces split = SplitIntoRows(c.column, c.row, c.length, c.columns, c.rows);
+    EXPECT_EQ(std::vector<RowPiece>(split.pieces, split.pieces + split.count), c.pieces) << c.what;
+  }
 }
 
 TEST(ScreenText, OneWriteIsOneSequence) {
-  EXPECT_EQ(ScreenSequence(26, 3, " -=> ", 5, 0x05, 80, 25),
+  EXPECT_EQ(Bytes(ScreenSequence(26, 3, " -=> ", 0x05, 80, 25)),
             "\x1B"
             "7\x1B[0;35;40m\x1B[3;26H -=> \x1B[0m\x1B"
             "8");
   // Wrapped, with an escape sequence in the text shown as glyphs.
   const char text[] = "ab\x1B[31m\x81";
-  EXPECT_EQ(ScreenSequence(79, 1, text, sizeof text - 1, 0x1E, 80, 25),
+  EXPECT_EQ(Bytes(ScreenSequence(79, 1, text, 0x1E, 80, 25)),
             "\x1B"
             "7\x1B[0;93;44m\x1B[1;79Hab\x1B[2;1H\u2190[31m\u00FC\x1B[0m\x1B"
             "8");
-  EXPECT_EQ(ScreenSequence(1, 26, "x", 1, 0x02, 80, 25), "");
+  EXPECT_EQ(Bytes(ScreenSequence(1, 26, "x", 0x02, 80, 25)), "");
+}
+
+// The most one write can send: the longest text, each character a glyph of
+// three bytes in a row of its own with five-digit row numbers, in the longest
+// colours. Every byte of it arrives.
+TEST(ScreenText, LongestWriteArrivesWhole) {
+  String255 text;
+  while (text.Length() < kLongestScreenText) text.Append('\x01');  // U+263A
+  std::string expected =
+      "\x1B"
+      "7\x1B[0;97;47;5m";
+  for (unsigned row = 60000; row < 60000 + kLongestScreenText; ++row)
+    expected += "\x1B[" + std::to_string(row) + ";1H\u263A";
+  expected +=
+      "\x1B[0m\x1B"
+      "8";
+
+  EXPECT_EQ(Bytes(ScreenSequence(1, 60000, text, 0xFF, 1, 65535)), expected);
 }
 
 }  // namespace
