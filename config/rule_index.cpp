@@ -233,11 +233,7 @@ void BuildRuleIndex() {
   PrepareWindow();
 }
 
-// Aligned to a 64-byte boundary, so that where its window loop lies in the
-// program does not move with unrelated code: the loop runs a hundred times or
-// more per message, and straddling a 64-byte boundary once cost a whole run
-// 7 % of its processor time (doc/performance.md).
-__attribute__((aligned(64))) RuleHit FirstRuleIn(const char* text, uint32_t length) {
+RuleHit FirstRuleIn(const char* text, uint32_t length) {
   if (Tree.nodes[0].child == 0) return RuleHit{0, 0};
   Best best{kNoRule, 0};
   const auto* begin = reinterpret_cast<const uint8_t*>(text);
