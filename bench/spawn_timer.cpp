@@ -3,9 +3,9 @@
 // time from the fork to the end of the wait, with nothing in between that a
 // shell loop would add. The processor time is the figure to compare on a
 // shared machine: the wall time of the same run swings by half there.
-// Each run gets /dev/null as standard input, the given file (truncated) as
-// standard output, and a session of its own, so no run has a controlling
-// terminal to draw on.
+// Each run gets /dev/null as standard input, the given file (emptied before
+// the run) as standard output, and a session of its own, so no run has a
+// controlling terminal to draw on.
 //
 //   quib_bench_timer [--runs N] [--warmup N] [--stdout FILE] -- PROGRAM [ARG...]
 //
@@ -57,19 +57,22 @@ double Median(std::vector<double> values) {
 }
 
 Outcome RunOnce(char** argv, const std::string& out) {
+  // The output file is emptied here, before the fork: emptying a file that a
+  // run before filled would otherwise count as the child's time.
+  int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) Fail(out.c_str());
   double start = Now();
   pid_t pid = fork();
   if (pid < 0) Fail("fork");
   if (pid == 0) {
     setsid();
     int in = open("/dev/null", O_RDONLY);
-    int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || fd < 0 || dup2(in, 0) < 0 || dup2(fd, 1) < 0) _exit(126);
+    if (in < 0 || dup2(in, 0) < 0 || dup2(fd, 1) < 0) _exit(126);
     close(in);
-    close(fd);
     execv(argv[0], argv);
     _exit(127);
   }
+  close(fd);
   int status = 0;
   rusage usage{};
   if (wait4(pid, &status, 0, &usage) < 0) Fail("wait4");
