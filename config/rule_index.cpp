@@ -259,8 +259,10 @@ RuleHit FirstRuleIn(const char* text, uint32_t length) {
           block += move;
           continue;
         }
+        // Most such places start no text at all: the start table tells.
         const uint8_t* at = block - (window - 3);
-        if (WalkFrom(at, static_cast<uint32_t>(at - begin), best) || left == 0) break;
+        if (Tree.start[*at] != 0 && WalkFrom(at, static_cast<uint32_t>(at - begin), best)) break;
+        if (left == 0) break;
         --left;
         ++block;
       }

@@ -6,6 +6,17 @@
 
 namespace {
 
+#if defined(__SSE2__)
+// Sixteen bytes for the vector unit, which every x86-64 processor has; the
+// programs for the older processors search a machine word at a time.
+typedef char Bytes16 __attribute__((vector_size(16), aligned(1), may_alias));
+
+// A bit for each of the sixteen bytes whose lane is set.
+uint32_t LaneBits(Bytes16 lanes) {
+  return static_cast<uint32_t>(__builtin_ia32_pmovmskb128(lanes));
+}
+#endif
+
 // Whether the pattern, from its first character, matches the text at `text`.
 // Only the pattern side is folded; the text's terminator matches nothing,
 // since folding never makes a zero of a non-zero character.
@@ -76,6 +87,23 @@ const char* StrPosCIWithin(const char* text, const char* buffer_end, const char*
   const Word upper_bytes = kLowBits * static_cast<uint8_t>(key_upper);
   const Word lower_bytes = kLowBits * static_cast<uint8_t>(key_lower);
   const char* at = text;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time while they last; the rest a word at a time.
+  const Bytes16 uppers = Bytes16{} + key_upper;
+  const Bytes16 lowers = Bytes16{} + key_lower;
+  const Bytes16 zeros = Bytes16{};
+  while (buffer_end - at >= 16) {
+    Bytes16 block = *reinterpret_cast<const Bytes16*>(at);
+    for (uint32_t marks = LaneBits((block == uppers) | (block == lowers) | (block == zeros));
+         marks != 0; marks &= marks - 1) {
+      const char* place = at + __builtin_ctz(marks);
+      if (*place == '\0') return nullptr;
+      if (place - text >= static_cast<ptrdiff_t>(key) && MatchesAt(place - key, pattern))
+        return place - key;
+    }
+    at += 16;
+  }
+#endif
   for (;;) {
     while (buffer_end - at >= static_cast<ptrdiff_t>(sizeof(Word))) {
       Word word = *reinterpret_cast<const UnalignedWord*>(at);
@@ -128,7 +156,6 @@ const char* EmptyLineOrEndByWords(const char* text, const char* buffer_end) {
 // Sixteen bytes at a time, where the processor has the vector unit for it
 // (every x86-64): the place of the first terminator or of the first line
 // feed followed by another, looked for in each sixteen bytes at once.
-typedef char Bytes16 __attribute__((vector_size(16), aligned(1), may_alias));
 
 const char* EmptyLineOrEnd(const char* text, const char* buffer_end) {
   const Bytes16 line_feeds = Bytes16{} + '\n';
