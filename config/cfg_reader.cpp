@@ -29,7 +29,7 @@ void WriteLine(const char* text) {
 // True when `keyword` first occurs, in any letter case, at the very start of
 // `text`; what follows the keyword is not looked at.
 bool BeginsWith(const char* text, const char* keyword) {
-  return StrPosCI(text, keyword) == text;
+  return StartsWithCI(text, keyword);
 }
 
 // The first exact occurrence of `pattern` in `text`, or none.

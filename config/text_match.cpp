@@ -69,6 +69,11 @@ const char* StrPosCI(const char* text, const char* pattern) {
   return nullptr;
 }
 
+bool StartsWithCI(const char* text, const char* pattern) {
+  if (text == nullptr || pattern == nullptr || *text == '\0' || *pattern == '\0') return false;
+  return MatchesAt(text, pattern);
+}
+
 uint32_t PosCI(const char* text, const char* pattern) {
   const char* place = StrPosCI(text, pattern);
   return place == nullptr ? 0 : static_cast<uint32_t>(place - text) + 1;

@@ -17,6 +17,10 @@ const char* StrPosCI(const char* text, const char* pattern);
 // 1-based position of StrPosCI, 0 for none.
 uint32_t PosCI(const char* text, const char* pattern);
 
+// Whether `pattern` occurs at the very start of `text`, only the pattern's
+// characters folded: StrPosCI(text, pattern) == text, without the search.
+bool StartsWithCI(const char* text, const char* pattern);
+
 // StrPosCI and PosCI for a text that lies, terminator included, inside a
 // buffer ending just before `buffer_end`: the same results, found faster,
 // since the search may read the buffer past the text's terminator. For the

@@ -184,4 +184,25 @@ TEST(TextSearchSpeedTest, EmptyLineAgreesWithThePlainScan) {
   }
 }
 
+// The keyword test of the configuration reader: a pattern at the very start
+// of a text, the same answer as the search's first occurrence there.
+TEST(TextSearchSpeedTest, StartsWithAgreesWithTheSearch) {
+  std::mt19937 random(2024);
+  auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+  const std::string alphabet = "aAbB\x91\x92 -";
+  int starts = 0;
+  for (int round = 0; round < 20000; ++round) {
+    std::string text, pattern;
+    for (size_t i = pick(8); i > 0; --i) text += alphabet[pick(alphabet.size())];
+    for (size_t i = pick(4); i > 0; --i) pattern += alphabet[pick(alphabet.size())];
+    bool expected = StrPosCI(text.c_str(), pattern.c_str()) == text.c_str();
+    ASSERT_EQ(StartsWithCI(text.c_str(), pattern.c_str()), expected)
+        << ::testing::PrintToString(text) << " " << ::testing::PrintToString(pattern);
+    starts += expected;
+  }
+  EXPECT_GT(starts, 1000);
+  EXPECT_FALSE(StartsWithCI(nullptr, "a"));
+  EXPECT_FALSE(StartsWithCI("a", nullptr));
+}
+
 }  // namespace
