@@ -13,13 +13,15 @@ set(usr ${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX})
 set(man1 ${usr}/share/man/man1)
 set(doc ${usr}/share/doc/quib)
 
-# gzip -9n <from> into <to>.
+# gzip -9n <from> into <to>, readable by all and writable by the owner only
+# whatever the umask of the build.
 function(compress from to)
   execute_process(COMMAND ${CPACK_QUIB_GZIP} -9n -c ${from} OUTPUT_FILE ${to}
                   RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "gzip -9n ${from} failed: ${result}")
   endif()
+  file(CHMOD ${to} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endfunction()
 
 compress(${man1}/quib.1 ${man1}/quib.1.gz)
