@@ -92,7 +92,7 @@ class RandomRules {
   size_t Pick(size_t n) { return static_cast<size_t>(random_() % n); }
 
   std::string Make(size_t length) {
-    static const std::string kAlphabet = "aAbBcC:\n -\x80\x87\x91\x92\xA0";
+    static const std::string kAlphabet = "aAbBcC:\n -\x80\x87\x91\x92\xA0\xFF";
     std::string s;
     for (size_t i = 0; i < length; ++i) s += kAlphabet[Pick(kAlphabet.size())];
     return s;
