@@ -1,9 +1,6 @@
 #include "config/placeholder_index.h"
 
-#include "config/cfg_state.h"
 #include "shared/pattern_syntax.h"
-
-static_assert(sizeof PlaceholderIndexState{}.separators / sizeof(uint16_t) == kMaxPatterns + 1);
 
 constinit PlaceholderIndexState PlaceholderIndex{};
 

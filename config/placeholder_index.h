@@ -5,12 +5,14 @@
 
 #include <stdint.h>
 
+#include "config/cfg_state.h"
+
 struct PlaceholderIndexState {
   // For every character, the first pattern in table order whose placeholder
   // it is; 0 for none.
   uint8_t pattern_of[256];
   // For every pattern, the separators in it (CountSeparators).
-  uint16_t separators[36];
+  uint16_t separators[kMaxPatterns + 1];
 };
 
 extern PlaceholderIndexState PlaceholderIndex;

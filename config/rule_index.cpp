@@ -84,12 +84,6 @@ uint8_t* ChildSlot(uint8_t parent, uint8_t key) {
   return slot;
 }
 
-uint16_t TextLength16(const char* text) {
-  uint16_t n = 0;
-  while (text[n] != '\0') ++n;
-  return n;
-}
-
 // Adds a non-empty match text; rules come in table order, so a node keeps
 // the first rule that reaches it.
 void Insert(const char* text, uint8_t rule) {
@@ -103,7 +97,7 @@ void Insert(const char* text, uint8_t rule) {
     }
     uint8_t* slot = ChildSlot(n, Folded(*text));
     if (*slot == 0) {
-      *slot = NewNode(text, TextLength16(text), rule);
+      *slot = NewNode(text, static_cast<uint16_t>(TextLength(text)), rule);
       return;
     }
     Node& child = Tree.nodes[*slot];
@@ -137,13 +131,14 @@ void Insert(const char* text, uint8_t rule) {
 // first window characters hold: the distance from the block to the
 // window's end.
 void PrepareWindow() {
-  uint16_t shortest = 0xFFFF;
+  size_t shortest = kMaxWindow + 1;
   for (uint8_t i = 1; i <= Cfg.RuleCount && i <= kMaxRules; ++i) {
-    const char* match = Cfg.RuleMatch[i];
-    if (match != nullptr && *match != '\0' && TextLength16(match) < shortest)
-      shortest = TextLength16(match);
+    size_t length = TextLength(Cfg.RuleMatch[i]);  // 0 for none
+    if (length != 0 && length < shortest) shortest = length;
   }
-  Tree.window = shortest < kMinWindow ? 0 : shortest > kMaxWindow ? kMaxWindow : shortest;
+  Tree.window = static_cast<uint8_t>(shortest < kMinWindow   ? 0
+                                     : shortest > kMaxWindow ? kMaxWindow
+                                                             : shortest);
   const uint8_t window = Tree.window;
   for (uint8_t& move : Tree.move) move = window == 0 ? 0 : window - 2;
   if (window == 0) return;

@@ -156,39 +156,27 @@ const char* EmptyLineOrEndByWords(const char* text, const char* buffer_end) {
   }
 }
 
-#if defined(__SSE2__)
-
-// Sixteen bytes at a time, where the processor has the vector unit for it
-// (every x86-64): the place of the first terminator or of the first line
-// feed followed by another, looked for in each sixteen bytes at once.
-
+// Sixteen bytes at a time while they last, where the processor has the
+// vector unit for it (every x86-64): the first terminator or line feed
+// followed by another in each sixteen bytes at once. The rest a machine word
+// at a time.
 const char* EmptyLineOrEnd(const char* text, const char* buffer_end) {
+  const char* at = text;
+#if defined(__SSE2__)
   const Bytes16 line_feeds = Bytes16{} + '\n';
   const Bytes16 zeros = Bytes16{};
-  const char* at = text;
   // Each block needs the byte after it too.
   while (buffer_end - at > 16) {
     Bytes16 here = *reinterpret_cast<const Bytes16*>(at);
     Bytes16 next = *reinterpret_cast<const Bytes16*>(at + 1);
-    uint32_t marks = static_cast<uint32_t>(
-                         __builtin_ia32_pmovmskb128((here == line_feeds) & (next == line_feeds))) |
-                     static_cast<uint32_t>(__builtin_ia32_pmovmskb128(here == zeros));
+    uint32_t marks =
+        LaneBits((here == line_feeds) & (next == line_feeds)) | LaneBits(here == zeros);
     if (marks != 0) return at + __builtin_ctz(marks);
     at += 16;
   }
-  for (; at < buffer_end; ++at) {
-    if (*at == '\0' || (*at == '\n' && at + 1 < buffer_end && at[1] == '\n')) return at;
-  }
-  return buffer_end;  // no terminator in the buffer
-}
-
-#else
-
-const char* EmptyLineOrEnd(const char* text, const char* buffer_end) {
-  return EmptyLineOrEndByWords(text, buffer_end);
-}
-
 #endif
+  return EmptyLineOrEndByWords(at, buffer_end);
+}
 
 char* OwnedCopy(const char* text, size_t count) {
   if (count == 0) return nullptr;

@@ -6,7 +6,6 @@
 #include "driver/expand.h"
 #include "driver/status.h"
 #include "shared/crash_globals.h"
-#include "shared/machine_word.h"
 #include "shared/run_state.h"
 
 namespace {
@@ -51,15 +50,9 @@ void DefaultLabel(char label[kLabelWidth]) {
 }
 
 // Moves `count` bytes of HeaderBuffer from `from` to the lower index `to`;
-// the two ranges may overlap. A machine word at a time: each word is read
-// before the writes, which stay below `from` plus what was read, reach it.
+// the two ranges may overlap.
 void MoveDown(uint32_t from, uint32_t to, uint32_t count) {
-  uint32_t i = 0;
-  for (; i + sizeof(Word) <= count; i += sizeof(Word)) {
-    Word word = *reinterpret_cast<const UnalignedWord*>(HeaderBuffer + from + i);
-    *reinterpret_cast<UnalignedWord*>(HeaderBuffer + to + i) = word;
-  }
-  for (; i < count; ++i) HeaderBuffer[to + i] = HeaderBuffer[from + i];
+  __builtin_memmove(HeaderBuffer + to, HeaderBuffer + from, count);
 }
 
 void Blank(uint32_t from, uint32_t count) {

@@ -62,6 +62,13 @@ void Forget(int32_t handle) {
   if (handle >= 0 && handle < kTrackedDescriptors) tracked[handle].known = false;
 }
 
+// The kept position moved over `count` bytes just transferred; a write past
+// the end makes the file longer.
+void Passed(TrackedFile& file, uint32_t count, Transfer transfer) {
+  file.position += count;
+  if (transfer == Transfer::kWrite && file.position > file.size) file.size = file.position;
+}
+
 // After a failed transfer: the system's position where the kept one stands,
 // as a plain read or write would have left it, and the file no longer kept.
 void HandBack(TrackedFile& file, int32_t handle) {
@@ -147,7 +154,7 @@ int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
     if (n < 0) {
       int error = errno;
       if (file != nullptr) {
-        file->position += done;
+        Passed(*file, done, Transfer::kRead);
         HandBack(*file, handle);
       }
       return TransferError(handle, error, Transfer::kRead);
@@ -155,7 +162,7 @@ int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
     if (n == 0) break;  // end of the file
     done += static_cast<uint32_t>(n);
   }
-  if (file != nullptr) file->position += done;
+  if (file != nullptr) Passed(*file, done, Transfer::kRead);
   return 0;
 }
 
@@ -171,8 +178,7 @@ int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done
     if (n < 0) {
       int error = errno;
       if (file != nullptr) {
-        file->position += done;
-        if (file->position > file->size) file->size = file->position;
+        Passed(*file, done, Transfer::kWrite);
         HandBack(*file, handle);
       }
       return TransferError(handle, error, Transfer::kWrite);
@@ -180,10 +186,7 @@ int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done
     if (n == 0) break;
     done += static_cast<uint32_t>(n);
   }
-  if (file != nullptr) {
-    file->position += done;
-    if (file->position > file->size) file->size = file->position;
-  }
+  if (file != nullptr) Passed(*file, done, Transfer::kWrite);
   return 0;
 }
 
