@@ -58,7 +58,7 @@ function(quib_freestanding_objects variable folder label compiler)
     set(object ${folder}/obj/${stem}.o)
     add_custom_command(
       OUTPUT ${object}
-      COMMAND ${compiler} ${arg_FLAGS} -nostdinc -isystem ${compiler_include}
+      COMMAND ${compiler} ${arg_FLAGS} ${QUIB_RELEASE_FLAGS} -nostdinc -isystem ${compiler_include}
               -I${CMAKE_SOURCE_DIR} -MD -MF ${object}.d -c ${source} -o ${object}
       DEPENDS ${source}
       DEPFILE ${object}.d

@@ -7,8 +7,12 @@
 #include "platform/number_text.h"
 #include "platform/short_string.h"
 
-// Whom to tell about a fatal error: the value of the report's last line.
-inline constexpr ShortString<80> ContactText = "Quib maintainers <quib-maintainers@example.org>";
+// Whom to tell about a fatal error: the value of the report's last line. The
+// build sets it from the release's contact (cmake/release.cmake).
+#ifndef QUIB_CONTACT_TEXT
+#error "QUIB_CONTACT_TEXT is not defined: the build sets it (cmake/release.cmake)"
+#endif
+inline constexpr ShortString<80> ContactText = QUIB_CONTACT_TEXT;
 
 // Month names 1..12 (index 0 is empty), weekday names 0 (Sunday)..6, and the
 // meridiem texts "am" (0) and "pm" (1).

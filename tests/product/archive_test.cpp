@@ -273,8 +273,7 @@ TEST_P(ArchiveTest, UnpackedProgramRewritesTheExampleLikeTheHost) {
 
   const std::string tag = archive.name;
   const std::string expected =
-      " -*= Vesk! Quib! [" + tag + "] " + QUIB_VERSION +
-      " =*-\r\n"
+      " -*= Vesk! Quib! [" + tag + "] 1.5 =*-\r\n"
       "Newsgroups: alt.test      -=> # Tester <tester@%>\r\n"
       "** Not enough FROM space for \"Programmer <coder@example.com>\"!!\r\n"
       "* Default *               -=> Anonymous <nobody@%>\r\n"

@@ -1,0 +1,63 @@
+# Who makes this release, in one place. A packager sets these at configure
+# time, for example
+#
+#   cmake --preset release -DQUIB_CONTACT_NAME="Ada Lovelace" \
+#         -DQUIB_CONTACT_EMAIL=ada@example.net -DQUIB_HOMEPAGE=https://example.net/quib/
+#
+# and every place that names a contact follows: the last line of the error
+# report that the programs write after a fatal error, the Debian package's
+# Maintainer, the archives' description (Author, Maintained-by), the manual
+# page's REPORTING BUGS and the manuals of the DOS and OS/2 archives. The home
+# page, when set, becomes the Debian package's Homepage and the description's
+# Primary-site; when empty those fields are left out.
+#
+# The defaults are a placeholder that says so: a build for others should set
+# its own contact.
+
+set(QUIB_CONTACT_NAME "Quib packager (contact not set)"
+    CACHE STRING "Name of whom users tell about faults (the release's maintainer)")
+set(QUIB_CONTACT_EMAIL "contact-not-set@example.invalid"
+    CACHE STRING "Mail address of whom users tell about faults")
+set(QUIB_HOMEPAGE "" CACHE STRING "The project's home page (optional)")
+
+# The texts go into C++ string literals, DOS and OS/2 text files and package
+# fields: printable ASCII without double quotes or backslashes, and short
+# enough for the error report's line (its value holds at most 80 characters).
+foreach(setting IN ITEMS QUIB_CONTACT_NAME QUIB_CONTACT_EMAIL QUIB_HOMEPAGE)
+  if(NOT "${${setting}}" MATCHES "^[] !#-[^-~]*$")
+    message(FATAL_ERROR "${setting} may hold printable ASCII characters only, "
+                        "without double quotes and backslashes: '${${setting}}'")
+  endif()
+endforeach()
+if(QUIB_CONTACT_NAME STREQUAL "" OR NOT QUIB_CONTACT_EMAIL MATCHES "^[^ <>()@]+@[^ <>()@]+$")
+  message(FATAL_ERROR "QUIB_CONTACT_NAME must not be empty and QUIB_CONTACT_EMAIL must be "
+                      "one mail address: '${QUIB_CONTACT_NAME}', '${QUIB_CONTACT_EMAIL}'")
+endif()
+
+# The day this version was entered, YYYY-MM-DD: the date of the newest entry
+# of packaging/changelog (" -- maintainer  Thu, 17 Dec 2026 00:00:00 +0000").
+file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog changelog_trailer REGEX "^ -- " LIMIT_COUNT 1)
+if(NOT changelog_trailer MATCHES ", ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "packaging/changelog: no date in its newest entry's last line")
+endif()
+set(release_day ${CMAKE_MATCH_1})
+set(release_year ${CMAKE_MATCH_3})
+set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND month_names ${CMAKE_MATCH_2} release_month)
+math(EXPR release_month "${release_month} + 1")
+string(REGEX REPLACE "^([0-9])$" "0\\1" release_month ${release_month})
+string(REGEX REPLACE "^([0-9])$" "0\\1" release_day ${release_day})
+set(QUIB_RELEASE_DATE "${release_year}-${release_month}-${release_day}")
+
+# "Name <mail>": the report's last line, the package's Maintainer.
+set(QUIB_CONTACT "${QUIB_CONTACT_NAME} <${QUIB_CONTACT_EMAIL}>")
+string(LENGTH "${QUIB_CONTACT}" contact_length)
+if(contact_length GREATER 80)
+  message(FATAL_ERROR "'${QUIB_CONTACT}' has ${contact_length} characters; the error report "
+                      "shows at most 80: shorten QUIB_CONTACT_NAME or QUIB_CONTACT_EMAIL")
+endif()
+
+# The logic's contact line (report/formatters.h), for the targets that CMake
+# compiles and, through QUIB_RELEASE_FLAGS, for QUIB.EXE and QUIB2.EXE.
+add_compile_definitions("QUIB_CONTACT_TEXT=\"${QUIB_CONTACT}\"")
+set(QUIB_RELEASE_FLAGS "-DQUIB_CONTACT_TEXT=\"${QUIB_CONTACT}\"")
