@@ -64,5 +64,5 @@ endforeach()
 
 if(violations)
   list(JOIN violations "\n  " text)
-  message(FATAL_ERROR "Includes against the layering (see the README's layout):\n  ${text}")
+  message(FATAL_ERROR "Includes against the layering (see CONTRIBUTING.md, Layout and include directions):\n  ${text}")
 endif()
