@@ -2,10 +2,11 @@
 # CPACK_GENERATOR naming the one at work, and hands each its components.
 
 if(CPACK_GENERATOR STREQUAL "DEB")
-  # One package of the host component, below /usr; cmake/debian_staging.cmake
-  # then compresses its manual pages and adds the changelog.
+  # One package of the host component and QUIB.EXE and QUIB2.EXE, below
+  # /usr; cmake/debian_staging.cmake then gives it the form Debian wants.
   set(CPACK_DEB_COMPONENT_INSTALL OFF)
-  set(CPACK_INSTALL_CMAKE_PROJECTS "${CPACK_QUIB_BINARY_DIR};quib;host;/")
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${CPACK_QUIB_BINARY_DIR};quib;host;/"
+                                   "${CPACK_QUIB_BINARY_DIR};quib;dos_os2_programs;/")
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 elseif(CPACK_GENERATOR STREQUAL "ZIP")
   # One archive per component, its files at the archive's top.

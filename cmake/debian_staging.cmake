@@ -1,30 +1,88 @@
 # CPack runs this file (CPACK_PRE_BUILD_SCRIPTS) on the staged files of each
-# package before it makes the package. The Debian package's documents take
-# the form Debian wants: the manual pages and the changelog
-# (packaging/changelog) compressed with gzip -9n (no name, no time stamp),
-# quib2.1.gz a link to quib.1.gz.
+# package before it makes the package. The Debian package's files take the
+# form Debian wants:
+#
+# - the manual pages and the changelog (packaging/changelog) compressed with
+#   gzip -9n (no name, no time stamp), quib2.1.gz a link to quib.1.gz;
+# - the changelog's newest entry signed by the package's Maintainer (the
+#   release's contact), who made this release of the package;
+# - quib and quib2 without the .comment and .note sections, which CPack's
+#   strip keeps (the compiler's version string, nothing a program needs);
+# - the lintian overrides (packaging/lintian-overrides), each with its
+#   reason, in /usr/share/lintian/overrides/quib.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
 if(NOT CPACK_QUIB_GZIP)
   message(FATAL_ERROR "gzip is missing (Debian package gzip): the Debian package is not made")
 endif()
+if(NOT CPACK_QUIB_STRIP)
+  message(FATAL_ERROR "strip is missing (Debian package binutils): the Debian package is not made")
+endif()
 set(usr ${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX})
 set(man1 ${usr}/share/man/man1)
 set(doc ${usr}/share/doc/quib)
 
-# gzip -9n <from> into <to>, readable by all and writable by the owner only
+# A file of the package readable by all and writable by the owner only,
 # whatever the umask of the build.
+function(package_file_mode file)
+  file(CHMOD ${file} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+endfunction()
+
+# gzip -9n <from> into <to>.
 function(compress from to)
   execute_process(COMMAND ${CPACK_QUIB_GZIP} -9n -c ${from} OUTPUT_FILE ${to}
                   RESULT_VARIABLE result)
   if(NOT result EQUAL 0)
     message(FATAL_ERROR "gzip -9n ${from} failed: ${result}")
   endif()
-  file(CHMOD ${to} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+  package_file_mode(${to})
 endfunction()
 
 compress(${man1}/quib.1 ${man1}/quib.1.gz)
 file(REMOVE ${man1}/quib.1 ${man1}/quib2.1)
 file(CREATE_LINK quib.1.gz ${man1}/quib2.1.gz SYMBOLIC)
-compress(${CPACK_QUIB_SOURCE_DIR}/packaging/changelog ${doc}/changelog.gz)
+
+# The newest entry's trailer: " -- <signer>  <date>".
+file(READ ${CPACK_QUIB_SOURCE_DIR}/packaging/changelog changelog)
+string(REGEX MATCH "\n -- [^\n]*[^ ]  ([A-Z][a-z][a-z], [^\n]+)\n" trailer "${changelog}")
+if(NOT trailer)
+  message(FATAL_ERROR "packaging/changelog: no ' -- name <mail>  date' line")
+endif()
+set(date "${CMAKE_MATCH_1}")
+string(FIND "${changelog}" "${trailer}" at)
+string(LENGTH "${trailer}" trailer_length)
+math(EXPR rest_at "${at} + ${trailer_length}")
+string(SUBSTRING "${changelog}" 0 ${at} newest)
+string(SUBSTRING "${changelog}" ${rest_at} -1 older)
+set(signed ${CPACK_QUIB_BINARY_DIR}/packaging/changelog)
+file(WRITE ${signed} "${newest}\n -- ${CPACK_QUIB_CONTACT}  ${date}\n${older}")
+compress(${signed} ${doc}/changelog.gz)
+
+foreach(program IN ITEMS quib quib2)
+  execute_process(
+    COMMAND ${CPACK_QUIB_STRIP} --remove-section=.comment --remove-section=.note
+            ${usr}/bin/${program}
+    RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "strip --remove-section=.comment ${program} failed: ${result}")
+  endif()
+endforeach()
+
+# The override of the fortified functions' tag holds only where quib and
+# quib2 were built with them (CMakeLists.txt).
+set(config ${CPACK_BUILD_CONFIG})
+if(NOT config)
+  set(config ${CPACK_QUIB_BUILD_TYPE})
+endif()
+file(READ ${CPACK_QUIB_SOURCE_DIR}/packaging/lintian-overrides overrides)
+list(FIND CPACK_QUIB_FORTIFIED_CONFIGS "${config}" fortified_at)
+if(config AND fortified_at GREATER -1)
+  file(READ ${CPACK_QUIB_SOURCE_DIR}/packaging/lintian-overrides-fortified fortified)
+  string(APPEND overrides "\n${fortified}")
+endif()
+file(WRITE ${usr}/share/lintian/overrides/quib "${overrides}")
+package_file_mode(${usr}/share/lintian/overrides/quib)
+file(CHMOD ${usr}/share/lintian ${usr}/share/lintian/overrides
+     PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ
+                 WORLD_EXECUTE)

@@ -2,7 +2,8 @@
 # <build>/packages/:
 #
 #   quib_<version>_<arch>.deb  quib and quib2 for this system, with the manual
-#                              pages, the example configuration, the guide
+#                              pages, the example configuration, the guide;
+#                              QUIB.EXE and QUIB2.EXE in /usr/share/quib/
 #   quib-<version>-dos.zip     QUIB.EXE, QUIB.CFG, QUIB.TXT, QUIB.LSM
 #   quib-<version>-os2.zip     QUIB2.EXE, QUIB2.CFG, QUIB2.TXT, QUIB2.LSM
 #
@@ -10,7 +11,8 @@
 #
 #   host              the programs, manual pages and documents of this system
 #                     (a plain `cmake --install`, and the Debian package)
-#   dos_os2_programs  QUIB.EXE and QUIB2.EXE in share/quib/ (a plain install)
+#   dos_os2_programs  QUIB.EXE and QUIB2.EXE in share/quib/ (a plain install,
+#                     and the Debian package)
 #   dos, os2          the archives' files at the top of the archive; never
 #                     installed unless asked for by name (EXCLUDE_FROM_ALL)
 #
@@ -22,7 +24,10 @@ set(QUIB_PRIMARY_SITE "${QUIB_HOMEPAGE}")
 set(QUIB_COPYING_POLICY "MIT (Expat) licence, see LICENSE.TXT")
 set(QUIB_PACKAGE_DIR ${CMAKE_BINARY_DIR}/packages)
 
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
+# The copyright file names the release's contact (Upstream-Contact).
+configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${CMAKE_BINARY_DIR}/packaging/copyright
+               @ONLY)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT host)
 
 # ---- QUIB.EXE and QUIB2.EXE beside the host programs' shared files.
@@ -40,14 +45,15 @@ include(${CMAKE_SOURCE_DIR}/cmake/archives.cmake)
 
 # ---- CPack: what every generator shares, and the Debian package's fields.
 set(CPACK_PACKAGE_NAME quib)
-set(CPACK_PACKAGE_VENDOR "Quib maintainers")
+set(CPACK_PACKAGE_VENDOR "The Quib authors")
 set(CPACK_PACKAGE_CONTACT "${QUIB_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_OUTPUT_FILE_PREFIX ${QUIB_PACKAGE_DIR})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# The Debian package's documents are compressed with gzip
+# The Debian package's documents are compressed with gzip, and its programs
+# lose the .comment and .note sections that CPack's strip leaves
 # (cmake/debian_staging.cmake).
 find_program(QUIB_GZIP gzip)
 set(CPACK_GENERATOR DEB)
@@ -60,12 +66,42 @@ set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/debian_staging.cmake)
 set(CPACK_QUIB_BINARY_DIR ${CMAKE_BINARY_DIR})
 set(CPACK_QUIB_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 set(CPACK_QUIB_GZIP ${QUIB_GZIP})
+set(CPACK_QUIB_STRIP ${CMAKE_STRIP})
+set(CPACK_QUIB_CONTACT "${QUIB_CONTACT}")
+# The build types whose quib and quib2 call the C library's checked
+# functions (CMakeLists.txt), and this build's: the lintian override for the
+# fortified functions holds only for them.
+set(CPACK_QUIB_FORTIFIED_CONFIGS ${QUIB_FORTIFIED_CONFIGS})
+set(CPACK_QUIB_BUILD_TYPE ${CMAKE_BUILD_TYPE})
 set(CPACK_QUIB_ARCHIVE_COMPONENTS ${QUIB_ARCHIVE_COMPONENTS})
 
 set(CPACK_DEBIAN_PACKAGE_NAME quib)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION mail)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${QUIB_MAINTAINER}")
+if(QUIB_HOMEPAGE)
+  set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "${QUIB_HOMEPAGE}")
+endif()
+# The description's last paragraph names the DOS and OS/2 programs that this
+# build makes, which the package then holds.
+set(exe_paragraph "")
+if(TARGET quib_dos AND TARGET quib_os2)
+  set(exe_paragraph "
+.
+QUIB.EXE and QUIB2.EXE, the programs for DOS and OS/2, are in
+/usr/share/quib/, for DOSBox or a real DOS or OS/2 machine.")
+elseif(TARGET quib_dos)
+  set(exe_paragraph "
+.
+QUIB.EXE, the program for DOS, is in /usr/share/quib/, for DOSBox or a real
+DOS machine.")
+elseif(TARGET quib_os2)
+  set(exe_paragraph "
+.
+QUIB2.EXE, the program for OS/2, is in /usr/share/quib/, for a real OS/2
+machine.")
+endif()
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "rewrite the From lines of offline reader reply packets
 Quib works beside Vesk, an offline mail and news reader. Each run rewrites,
@@ -75,7 +111,10 @@ template, a default template covers the rest, and placeholder characters in
 a template are replaced by alternatives drawn at random. A message never
 changes its length.
 .
-quib behaves like the DOS program, quib2 like the OS/2 program.")
+Of the two programs, quib2 is the one for everyday use: it takes longer
+file names and environment variable names in any letter case, and it reads
+quib2.cfg. quib reads quib.cfg and behaves exactly as the DOS program does,
+for trying out a configuration meant for a DOS machine.${exe_paragraph}")
 # The programs link the C++ runtime statically: dpkg-shlibdeps finds the C
 # library's version they need. Without it (Debian package dpkg-dev) the
 # dependency is named by hand.
@@ -88,7 +127,10 @@ endif()
 
 # The package_source target that include(CPack) adds: the sources alone.
 set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "^${CMAKE_SOURCE_DIR}/\\.git/" "^${CMAKE_SOURCE_DIR}/build/"
+# CPack reads these as regular expressions from a file that CMake writes
+# without escaping them again: a dot is matched by [.] rather than by a
+# backslash that would be read as an escape sequence there.
+set(CPACK_SOURCE_IGNORE_FILES "^${CMAKE_SOURCE_DIR}/[.]git/" "^${CMAKE_SOURCE_DIR}/build/"
                                "^${CMAKE_BINARY_DIR}/")
 
 include(CPack)
