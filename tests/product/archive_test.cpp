@@ -1,19 +1,22 @@
 // The DOS and OS/2 archives as `cmake --build <build> --target package`
-// made them (<build>/packages/quib-<version>-dos.zip and -os2.zip), unpacked
-// with CMake's own archive reader: the program, its configuration, manual and
-// description at the archive's top under 8.3 names, the text files with DOS
-// line ends; then the unpacked program, QUIB.EXE under DOSBox or QUIB2.EXE in
-// the OS/2 emulator, rewrites a copy of the example's packets with the
-// unpacked configuration, as the host quib or quib2 does on an identical copy.
+// made them (<build>/packages/QUIB16.ZIP and QUIB216.ZIP for version 1.6),
+// unpacked with CMake's own archive reader and held to the conventions of
+// DOS software archives: an 8.3 name with the version, 8.3 names at the top,
+// text files with DOS line ends for an 80-column screen, FILE_ID.DIZ, the
+// Begin3 description. Then the unpacked program, run as is (QUIB.EXE under
+// DOSBox, QUIB2.EXE in the OS/2 emulator, and the host's quib or quib2 with
+// the unpacked configuration), must leave the example's packets as they
+// were: the configuration that the archive ships changes nothing.
 #include <sys/wait.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <regex>
-#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gtest/gtest.h"
@@ -29,7 +32,7 @@ using e2e::TempBase;
 
 const fs::path kExampleBase = fs::path(QUIB_SOURCE_DIR) / "examples" / "base";
 
-// What the program of an archive did to the base directory it was given.
+// What a program did to the base directory it was given.
 struct Outcome {
   int exit_code = -1;
   std::string out{};
@@ -38,18 +41,32 @@ struct Outcome {
   std::string mail{};
 };
 
+// The command lines of the runs on the shipped configuration: none, the
+// debug switch, and what a new user tries first. Quib takes no options, so
+// all but the debug switch are ignored.
+struct Call {
+  std::string name;
+  std::vector<std::string> args;
+  bool dumps;  // the configuration dump follows the banner
+};
+const std::vector<Call> kCalls = {{"no argument", {}, false},
+                                  {"the debug switch", {"-Dygfx-rzyy"}, true},
+                                  {"/?", {"/?"}, false},
+                                  {"--help", {"--help"}, false}};
+
 struct Archive {
-  std::string name;     // names the test: DOS or OS2
+  std::string name;     // names the test, and the tag of the banner: DOS or OS2
   std::string path;     // the archive; empty when it was not made
   std::string missing;  // why it was not made, and the packages that make it
   std::string packages;
-  std::string stem;      // of the four files: QUIB or QUIB2
-  std::string platform;  // the description's Platforms: DOS or OS/2
+  std::string stem;       // of the program, configuration, manual, description
+  std::string platforms;  // the description's Platforms
   std::string built_program;
   e2e::Program host;
-  // Runs the program unpacked into <folder>/<stem> with the base directory
-  // <folder>/BASE, when this machine can (ready), else names what is missing.
-  std::function<Outcome(const fs::path& folder)> run;
+  // Runs the unpacked program once for each of kCalls, the i-th with the
+  // program in <folder>/Q<i> and the base directory <folder>/B<i>, when this
+  // machine can (ready), else names what is missing.
+  std::function<std::vector<Outcome>(const fs::path& folder)> run;
   std::function<bool()> ready;
   std::string runner_missing;
   std::string runner_packages;
@@ -62,69 +79,90 @@ void PrintTo(const Archive& archive, std::ostream* os) {
 #define QUIB_NEEDS_ARCHIVE(archive) \
   QUIB_E2E_NEEDS(!(archive).path.empty(), (archive).missing, (archive).packages)
 
-// Unpacks the archive into `folder` (made here) and gives the relative
-// paths of every entry found there.
-std::set<std::string> Unpack(const Archive& archive, const fs::path& folder) {
+// Unpacks the archive into `folder` (made here) and gives every entry found
+// there, by its relative path, with its bytes.
+std::map<std::string, std::string> Unpack(const Archive& archive, const fs::path& folder) {
   fs::create_directories(folder);
   int status = e2e::WaitProcess(e2e::StartProcess(
       {.argv = {QUIB_CMAKE, "-E", "tar", "xf", archive.path}, .cwd = folder.string()}));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "unpacking " << archive.path;
-  std::set<std::string> entries;
+  std::map<std::string, std::string> entries;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
-    entries.insert(entry.path().lexically_relative(folder).generic_string());
+    entries[entry.path().lexically_relative(folder).generic_string()] = FileBytes(entry.path());
   return entries;
 }
 
-// The example's packets in BASE/REPLIES below `folder`.
-void LayOutBase(const fs::path& folder) {
-  fs::create_directories(folder / "BASE" / "REPLIES");
+// The example's packets in <base>/REPLIES.
+void LayOutPackets(const fs::path& base) {
+  fs::create_directories(base / "REPLIES");
   for (const char* packet : {"NEWS.MSG", "MAIL.MSG"})
-    fs::copy_file(kExampleBase / "replies" / packet, folder / "BASE" / "REPLIES" / packet);
+    fs::copy_file(kExampleBase / "replies" / packet, base / "REPLIES" / packet);
 }
 
-void ReadPackets(const fs::path& folder, Outcome& outcome) {
-  outcome.news = FileBytes(folder / "BASE" / "REPLIES" / "NEWS.MSG");
-  outcome.mail = FileBytes(folder / "BASE" / "REPLIES" / "MAIL.MSG");
+void ReadPackets(const fs::path& base, Outcome& outcome) {
+  outcome.news = FileBytes(base / "REPLIES" / "NEWS.MSG");
+  outcome.mail = FileBytes(base / "REPLIES" / "MAIL.MSG");
+}
+
+std::string Folder(const char* kind, size_t call) {
+  return kind + std::to_string(call);
 }
 
 // ---- The programs of the archives, each on its system.
 
-// Drive C: is the folder: the program in C:\QUIB, the packets in C:\BASE.
-Outcome RunInDosbox(const fs::path& folder) {
+// One DOSBox session; drive C: is the folder: C:\Q<i>\QUIB.EXE, C:\B<i>.
+std::vector<Outcome> RunInDosbox(const fs::path& folder) {
+  std::vector<dosbox::Start> starts;
+  for (size_t i = 0; i < kCalls.size(); ++i) {
+    std::string tail;
+    for (const std::string& arg : kCalls[i].args) tail += (tail.empty() ? "" : " ") + arg;
+    starts.push_back({.folder = Folder("Q", i),
+                      .program = "QUIB.EXE",
+                      .env = {{"LOGDIR", "C:\\" + Folder("B", i)}},
+                      .args = tail});
+  }
   std::string log;
-  std::vector<dosbox::Result> results = dosbox::RunAll(
-      folder.string(), (folder / "dosbox.conf").string(),
-      {{.folder = "QUIB", .program = "QUIB.EXE", .env = {{"LOGDIR", "C:\\BASE"}}, .args = ""}}, 60,
-      log);
-  Outcome outcome{.exit_code = results.at(0).exit_code, .out = results.at(0).out};
-  EXPECT_NE(outcome.exit_code, -1) << "QUIB.EXE did not end; DOSBox's output:\n" << log;
-  ReadPackets(folder, outcome);
-  return outcome;
+  std::vector<dosbox::Result> results =
+      dosbox::RunAll(folder.string(), (folder / "dosbox.conf").string(), starts, 120, log);
+  std::vector<Outcome> outcomes;
+  for (size_t i = 0; i < kCalls.size(); ++i) {
+    Outcome outcome{.exit_code = results.at(i).exit_code, .out = results.at(i).out};
+    EXPECT_NE(outcome.exit_code, -1) << "QUIB.EXE did not end; DOSBox's output:\n" << log;
+    ReadPackets(folder / Folder("B", i), outcome);
+    outcomes.push_back(outcome);
+  }
+  return outcomes;
 }
 
 // QUIB2.EXE as the OS/2 tests run it, in its unpacked folder.
-Outcome RunInOs2Emulator(const fs::path& folder) {
-  os2emu::Result run =
-      os2emu::RunQuib2({.emulator_dir = TWOINE_DIR,
-                        .folder = (folder / "QUIB2").string(),
-                        .env = {"LOGDIR=" + os2emu::DrivePath((folder / "BASE").string())}});
-  Outcome outcome{.exit_code = run.exit_code, .out = run.out, .err = run.err};
-  ReadPackets(folder, outcome);
-  return outcome;
+std::vector<Outcome> RunInOs2Emulator(const fs::path& folder) {
+  std::vector<Outcome> outcomes;
+  for (size_t i = 0; i < kCalls.size(); ++i) {
+    const fs::path base = folder / Folder("B", i);
+    os2emu::Result run = os2emu::RunQuib2({.emulator_dir = TWOINE_DIR,
+                                           .folder = (folder / Folder("Q", i)).string(),
+                                           .args = kCalls[i].args,
+                                           .env = {"LOGDIR=" + os2emu::DrivePath(base.string())}});
+    Outcome outcome{.exit_code = run.exit_code, .out = run.out, .err = run.err};
+    ReadPackets(base, outcome);
+    outcomes.push_back(outcome);
+  }
+  return outcomes;
 }
 
 // The host program on the same layout: its copy named <stem>.EXE beside the
 // unpacked configuration, so that it reads <stem>.CFG as the other does.
-Outcome RunOnHost(const Archive& archive, const fs::path& unpacked) {
+Outcome RunOnHost(const Archive& archive, const fs::path& unpacked, const Call& call) {
   TempBase host;
-  LayOutBase(host.Base());
+  LayOutPackets(host.Path("BASE"));
   const std::string program = archive.stem + "/" + archive.stem + ".EXE";
   host.CopyProgram(archive.host, program);
   fs::copy_file(unpacked / (archive.stem + ".CFG"),
                 host.Path(archive.stem + "/" + archive.stem + ".CFG"));
-  e2e::RunResult run = host.RunFile(program, {.env = {"LOGDIR=" + host.Path("BASE")}});
+  e2e::RunResult run =
+      host.RunFile(program, {.env = {"LOGDIR=" + host.Path("BASE")}, .args = call.args});
   Outcome outcome{.exit_code = run.exit_code, .out = run.out, .err = run.err};
-  ReadPackets(host.Base(), outcome);
+  ReadPackets(host.Path("BASE"), outcome);
   return outcome;
 }
 
@@ -135,7 +173,7 @@ const std::vector<Archive>& Archives() {
        .missing = QUIB_DOS_ARCHIVE_MISSING,
        .packages = QUIB_DOS_ARCHIVE_PACKAGES,
        .stem = "QUIB",
-       .platform = "DOS",
+       .platforms = "DOS 3.0 or later, 386 or later",
        .built_program = QUIB_DOS_EXE,
        .host = e2e::Program::kQuib,
        .run = RunInDosbox,
@@ -147,7 +185,7 @@ const std::vector<Archive>& Archives() {
        .missing = QUIB_OS2_ARCHIVE_MISSING,
        .packages = QUIB_OS2_ARCHIVE_PACKAGES,
        .stem = "QUIB2",
-       .platform = "OS/2",
+       .platforms = "OS/2 2.0 or later, 386 or later",
        .built_program = QUIB2_EXE,
        .host = e2e::Program::kQuib2,
        .run = RunInOs2Emulator,
@@ -157,26 +195,15 @@ const std::vector<Archive>& Archives() {
   return archives;
 }
 
-// ---- The files.
+// ---- Texts.
 
 std::string WithoutCarriageReturns(std::string text) {
   std::erase(text, '\r');
   return text;
 }
 
-// Every line ends with CR LF, the last one too, and no CR stands alone.
-void ExpectDosLines(const std::string& name, const std::string& text) {
-  SCOPED_TRACE(name);
-  ASSERT_TRUE(text.ends_with("\r\n"));
-  int line = 1;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "line " << line << " ends with LF alone";
-      ++line;
-    } else if (text[i] == '\r') {
-      ASSERT_TRUE(i + 1 < text.size() && text[i + 1] == '\n') << "a CR alone in line " << line;
-    }
-  }
+std::string WithDosLineEnds(const std::string& text) {
+  return std::regex_replace(WithoutCarriageReturns(text), std::regex("\n"), "\r\n");
 }
 
 // The lines of a text with DOS line ends.
@@ -187,110 +214,202 @@ std::vector<std::string> Lines(const std::string& text) {
   return lines;
 }
 
+// The lines of a configuration that Quib acts on: after their leading
+// blanks neither empty nor a remark.
+std::vector<std::string> Settings(const std::string& config) {
+  std::vector<std::string> settings;
+  for (const std::string& line : Lines(config)) {
+    size_t start = line.find_first_not_of(' ');
+    if (start != std::string::npos && line[start] != ';') settings.push_back(line.substr(start));
+  }
+  return settings;
+}
+
 class ArchiveTest : public ::testing::TestWithParam<Archive> {};
 
-TEST_P(ArchiveTest, HoldsTheProgramAndItsTextFilesAtTheTop) {
+TEST_P(ArchiveTest, HasAnEightThreeNameAndItsFilesAtTheTop) {
+  const Archive& archive = GetParam();
+  QUIB_NEEDS_ARCHIVE(archive);
+  std::string digits = QUIB_VERSION;
+  std::erase(digits, '.');
+  const std::string name = fs::path(archive.path).filename().string();
+  EXPECT_EQ(name, archive.stem + digits + ".ZIP");
+  EXPECT_TRUE(std::regex_match(name, std::regex("[A-Z0-9_]{1,8}\\.[A-Z0-9]{1,3}"))) << name;
+
+  TempBase work;
+  std::map<std::string, std::string> files = Unpack(archive, work.Path("unpacked"));
+  std::vector<std::string> names;
+  for (const auto& [entry, bytes] : files) names.push_back(entry);
+  const std::string& stem = archive.stem;
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"FILE_ID.DIZ", "LICENSE.TXT", stem + ".CFG", stem + ".EXE",
+                                      stem + ".LSM", stem + ".TXT", "WHATSNEW.TXT"}));
+  EXPECT_TRUE(files[stem + ".EXE"] == FileBytes(archive.built_program))
+      << stem << ".EXE is not the one this build made";
+  EXPECT_TRUE(files["LICENSE.TXT"] == WithDosLineEnds(FileBytes(QUIB_SOURCE_DIR "/LICENSE")))
+      << "LICENSE.TXT is not the licence with DOS line ends";
+}
+
+// Every text: printable ASCII, every line ending with CR LF (the last one
+// too), no CR alone, and no line wider than the file's limit; the prose
+// (the .TXT files) never breaks a word with a hyphen at a line's end.
+TEST_P(ArchiveTest, TextFilesAreForADosScreen) {
   const Archive& archive = GetParam();
   QUIB_NEEDS_ARCHIVE(archive);
   TempBase work;
-  const fs::path folder = work.Path("unpacked");
+  std::map<std::string, std::string> files = Unpack(archive, work.Path("unpacked"));
+  struct Form {
+    std::string file;
+    size_t columns;  // 0: no limit
+    bool prose;
+  };
   const std::string& stem = archive.stem;
-  EXPECT_EQ(Unpack(archive, folder),
-            (std::set<std::string>{stem + ".CFG", stem + ".EXE", stem + ".LSM", stem + ".TXT"}));
-  EXPECT_TRUE(FileBytes(folder / (stem + ".EXE")) == FileBytes(archive.built_program))
-      << stem << ".EXE is not the one this build made";
-
-  const std::string config = FileBytes(folder / (stem + ".CFG"));
-  const std::string manual = FileBytes(folder / (stem + ".TXT"));
-  const std::string lsm = FileBytes(folder / (stem + ".LSM"));
-  ExpectDosLines(stem + ".CFG", config);
-  ExpectDosLines(stem + ".TXT", manual);
-  ExpectDosLines(stem + ".LSM", lsm);
-
-  EXPECT_EQ(WithoutCarriageReturns(config),
-            WithoutCarriageReturns(FileBytes(kExampleBase / "vesk" / "quib.cfg")));
-
-  // Plain text for an 80-column screen: no overstrikes or escapes left.
-  for (const std::string& line : Lines(manual)) {
-    EXPECT_LE(line.size(), 79u) << line;
-    for (char ch : line)
-      ASSERT_TRUE(ch >= ' ' && ch <= '~') << "character " << int(ch) << " in: " << line;
+  // The description's Author lines hold the contact, which the packager
+  // chooses: their width is not this file's to keep.
+  for (const Form& form : std::vector<Form>{{stem + ".TXT", 79, true},
+                                            {"WHATSNEW.TXT", 79, true},
+                                            {"LICENSE.TXT", 79, true},
+                                            {stem + ".CFG", 79, false},
+                                            {stem + ".LSM", 0, false},
+                                            {"FILE_ID.DIZ", 45, false}}) {
+    SCOPED_TRACE(form.file);
+    const std::string& text = files[form.file];
+    ASSERT_TRUE(text.ends_with("\r\n"));
+    for (size_t i = 0; i < text.size(); ++i) {
+      const char ch = text[i];
+      if (ch == '\r') {
+        ASSERT_EQ(text[i + 1], '\n') << "a CR alone at byte " << i;
+      } else if (ch == '\n') {
+        ASSERT_TRUE(i > 0 && text[i - 1] == '\r') << "an LF alone at byte " << i;
+      } else {
+        ASSERT_TRUE(ch >= ' ' && ch <= '~') << "character " << int(ch) << " at byte " << i;
+      }
+    }
+    for (const std::string& line : Lines(text)) {
+      if (form.columns != 0) {
+        EXPECT_LE(line.size(), form.columns) << line;
+      }
+      if (form.prose) {
+        EXPECT_FALSE(std::regex_search(line, std::regex("[A-Za-z]-$"))) << line;
+      }
+    }
   }
-  EXPECT_NE(manual.find("NAME\r\n       quib, quib2 - rewrite the From lines of the Vesk reply "
-                        "packets\r\n"),
-            std::string::npos);
 
-  // The description: Begin3, "Field: value" lines (a value may go on in
-  // lines that begin with blanks), End.
-  std::vector<std::string> lines = Lines(lsm);
+  // FILE_ID.DIZ: at most 10 lines, the first naming the program, its
+  // version and what it does.
+  std::vector<std::string> diz = Lines(files["FILE_ID.DIZ"]);
+  EXPECT_LE(diz.size(), 10u);
+  ASSERT_FALSE(diz.empty());
+  EXPECT_TRUE(diz[0].starts_with("Quib " QUIB_VERSION " - ") && diz[0].size() > 20) << diz[0];
+
+  // WHATSNEW.TXT: this version and its date first, and it says that the
+  // programs still show 1.5 in their banner.
+  std::smatch heading;
+  const std::string whatsnew = WithoutCarriageReturns(files["WHATSNEW.TXT"]);
+  ASSERT_TRUE(std::regex_search(whatsnew, heading, std::regex("\nQuib .*, released .*\n")));
+  EXPECT_EQ(heading.str(), "\nQuib " QUIB_VERSION ", released " QUIB_RELEASE_DATE "\n");
+  EXPECT_NE(whatsnew.find("\"Vesk! Quib! [" + archive.name + "] 1.5\""), std::string::npos);
+}
+
+// The description: Begin3, "Field: value" lines in the template's order (a
+// value may go on in lines that begin with blanks), End; a field with
+// nothing to say is left out.
+TEST_P(ArchiveTest, DescriptionFollowsTheBegin3Template) {
+  const Archive& archive = GetParam();
+  QUIB_NEEDS_ARCHIVE(archive);
+  TempBase work;
+  std::vector<std::string> lines =
+      Lines(Unpack(archive, work.Path("unpacked"))[archive.stem + ".LSM"]);
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines.front(), "Begin3");
   EXPECT_EQ(lines.back(), "End");
+  std::vector<std::string> order;
   std::map<std::string, std::string> fields;
-  std::string last;
   for (size_t i = 1; i + 1 < lines.size(); ++i) {
     std::smatch field;
     if (std::regex_match(lines[i], field, std::regex("([A-Za-z-]+): +(.*)"))) {
-      last = field[1];
-      EXPECT_EQ(fields.count(last), 0u) << last << " twice";
-      fields[last] = field[2];
+      order.push_back(field[1]);
+      fields[field[1]] = field[2];
     } else {
-      ASSERT_TRUE(!last.empty() && lines[i].starts_with(" ")) << "not a field: " << lines[i];
-      fields[last] += "\n" + lines[i].substr(lines[i].find_first_not_of(' '));
+      ASSERT_TRUE(!order.empty() && lines[i].starts_with(" ")) << "not a field: " << lines[i];
+      fields[order.back()] += "\n" + lines[i].substr(lines[i].find_first_not_of(' '));
     }
   }
-  for (const char* name : {"Title", "Version", "Entered-date", "Description", "Keywords", "Author",
-                           "Maintained-by", "Primary-site", "Platforms", "Copying-policy"})
-    EXPECT_FALSE(fields[name].empty()) << name;
-  EXPECT_EQ(fields.size(), 10u);
+  const bool site = std::string(QUIB_HOMEPAGE) != "";
+  std::vector<std::string> expected = {"Title",    "Version", "Entered-date", "Description",
+                                       "Keywords", "Author",  "Maintained-by"};
+  if (site) expected.push_back("Primary-site");
+  expected.insert(expected.end(), {"Platforms", "Copying-policy"});
+  EXPECT_EQ(order, expected);
+  for (const auto& [name, value] : fields) EXPECT_FALSE(value.empty()) << name;
+
   EXPECT_EQ(fields["Version"], QUIB_VERSION);
-  EXPECT_TRUE(
-      std::regex_match(fields["Entered-date"], std::regex("20[0-9]{2}-[01][0-9]-[0-3][0-9]")))
-      << fields["Entered-date"];
-  EXPECT_EQ(fields["Platforms"], archive.platform);
-  EXPECT_TRUE(fields["Primary-site"].ends_with("\n" + fs::path(archive.path).filename().string()))
-      << fields["Primary-site"];
+  EXPECT_EQ(fields["Entered-date"], QUIB_RELEASE_DATE);
+  EXPECT_EQ(fields["Author"], QUIB_CONTACT_EMAIL " (" QUIB_CONTACT_NAME ")");
+  EXPECT_EQ(fields["Maintained-by"], fields["Author"]);
+  EXPECT_EQ(fields["Platforms"], archive.platforms);
+  EXPECT_NE(fields["Copying-policy"].find("MIT"), std::string::npos);
+  if (site) {
+    // The site, then the archive with its size in kilobytes, rounded up.
+    const uintmax_t kilobytes = (fs::file_size(archive.path) + 1023) / 1024;
+    EXPECT_EQ(fields["Primary-site"], QUIB_HOMEPAGE "\n" + std::to_string(kilobytes) + "k " +
+                                          fs::path(archive.path).filename().string());
+  }
 }
 
-// The From values drawn at random, and so the only difference two runs may
-// show: the alternatives of each pattern have the same length.
-std::string Masked(const std::string& text) {
-  std::string masked = std::regex_replace(
-      text, std::regex("(Ann|Bob|Cyd) Tester <tester@example\\.(org|net)>"), "# Tester <tester@%>");
-  return std::regex_replace(masked, std::regex("<nobody@example\\.(org|net)>"), "<nobody@%>");
+// The configuration is the example's, each setting made a remark: removing
+// the semicolon in front of it gives the example's setting back.
+TEST_P(ArchiveTest, ConfigurationIsTheExampleWithEverySettingARemark) {
+  const Archive& archive = GetParam();
+  QUIB_NEEDS_ARCHIVE(archive);
+  TempBase work;
+  const std::string config = Unpack(archive, work.Path("unpacked"))[archive.stem + ".CFG"];
+  EXPECT_EQ(Settings(config), std::vector<std::string>{});
+  std::vector<std::string> commented;
+  for (const std::string& line : Lines(config)) {
+    size_t start = line.find_first_not_of(' ');
+    if (start != std::string::npos && line.size() > start + 1 && line[start] == ';' &&
+        line[start + 1] != ' ' && line[start + 1] != ';')
+      commented.push_back(line.substr(start + 1));
+  }
+  EXPECT_EQ(commented, Settings(FileBytes(kExampleBase / "vesk" / "quib.cfg")));
 }
 
-TEST_P(ArchiveTest, UnpackedProgramRewritesTheExampleLikeTheHost) {
+// A new user's first runs, with the files as the archive holds them: the
+// banner (and with the debug switch the dump of a configuration without
+// rules, patterns or default), exit status 0, and not one byte of either
+// packet changed.
+TEST_P(ArchiveTest, UnpackedAsIsChangesNoPacket) {
   const Archive& archive = GetParam();
   QUIB_NEEDS_ARCHIVE(archive);
   QUIB_E2E_NEEDS(archive.ready(), archive.runner_missing, archive.runner_packages);
   TempBase work;
   const fs::path folder = work.Base();
-  Unpack(archive, folder / archive.stem);
-  LayOutBase(folder);
-  Outcome host = RunOnHost(archive, folder / archive.stem);
-  Outcome unpacked = archive.run(folder);
+  for (size_t i = 0; i < kCalls.size(); ++i) {
+    Unpack(archive, folder / Folder("Q", i));
+    LayOutPackets(folder / Folder("B", i));
+  }
+  std::vector<Outcome> unpacked = archive.run(folder);
 
-  const std::string tag = archive.name;
-  const std::string expected =
-      " -*= Vesk! Quib! [" + tag + "] 1.5 =*-\r\n"
-      "Newsgroups: alt.test      -=> # Tester <tester@%>\r\n"
-      "** Not enough FROM space for \"Programmer <coder@example.com>\"!!\r\n"
-      "* Default *               -=> Anonymous <nobody@%>\r\n"
-      "To: friends@example.org   -=> Quib Friend <friend@example.org>\r\n"
-      "* Default *               -=> Anonymous <nobody@%>\r\n";
-  EXPECT_EQ(unpacked.exit_code, 0);
-  EXPECT_EQ(Masked(unpacked.out), expected);
-  EXPECT_EQ(unpacked.err, host.err);
-  EXPECT_EQ(host.exit_code, 0);
-  EXPECT_EQ(Masked(host.out), expected);
-
+  const std::string banner = " -*= Vesk! Quib! [" + archive.name + "] 1.5 =*-\r\n";
+  const std::string dump =
+      " -- quib dump begin --\r\npad header =+> Message-ID: \r\n -- quib dump end --\r\n";
   const std::string news = FileBytes(kExampleBase / "replies" / "NEWS.MSG");
   const std::string mail = FileBytes(kExampleBase / "replies" / "MAIL.MSG");
-  EXPECT_NE(unpacked.news, news);
-  EXPECT_NE(unpacked.mail, mail);
-  EXPECT_TRUE(Masked(unpacked.news) == Masked(host.news)) << "NEWS.MSG differs from the host's";
-  EXPECT_TRUE(Masked(unpacked.mail) == Masked(host.mail)) << "MAIL.MSG differs from the host's";
+  for (size_t i = 0; i < kCalls.size(); ++i) {
+    const Call& call = kCalls[i];
+    const std::string expected_out = banner + (call.dumps ? dump : "");
+    const Outcome host = RunOnHost(archive, folder / Folder("Q", i), call);
+    for (const auto& [who, outcome] : {std::pair{archive.stem + ".EXE", unpacked.at(i)},
+                                       std::pair{std::string("the host's program"), host}}) {
+      SCOPED_TRACE(who + " with " + call.name);
+      EXPECT_EQ(outcome.exit_code, 0);
+      EXPECT_EQ(outcome.out, expected_out);
+      EXPECT_EQ(outcome.err, "");
+      EXPECT_TRUE(outcome.news == news) << "NEWS.MSG changed";
+      EXPECT_TRUE(outcome.mail == mail) << "MAIL.MSG changed";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Packages, ArchiveTest, ::testing::ValuesIn(Archives()),
