@@ -8,8 +8,9 @@
 #   release's contact), who made this release of the package;
 # - quib and quib2 without the .comment and .note sections, which CPack's
 #   strip keeps (the compiler's version string, nothing a program needs);
-# - the lintian overrides (packaging/lintian-overrides), each with its
-#   reason, in /usr/share/lintian/overrides/quib.
+# - the lintian overrides (packaging/lintian-overrides*), each with its
+#   reason, in /usr/share/lintian/overrides/quib: those that hold for this
+#   build's programs only.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -80,6 +81,19 @@ list(FIND CPACK_QUIB_FORTIFIED_CONFIGS "${config}" fortified_at)
 if(config AND fortified_at GREATER -1)
   file(READ ${CPACK_QUIB_SOURCE_DIR}/packaging/lintian-overrides-fortified fortified)
   string(APPEND overrides "\n${fortified}")
+endif()
+# The override of the label's piece only for a program that holds one.
+set(split_label_lines "")
+foreach(program IN ITEMS quib quib2)
+  file(STRINGS ${usr}/bin/${program} pieces REGEX "Defaul([^t]|$)")
+  if(pieces)
+    string(APPEND split_label_lines
+           "quib: spelling-error-in-binary Defaul Default [usr/bin/${program}]\n")
+  endif()
+endforeach()
+if(split_label_lines)
+  file(READ ${CPACK_QUIB_SOURCE_DIR}/packaging/lintian-overrides-split-label split_label)
+  string(APPEND overrides "\n${split_label}${split_label_lines}")
 endif()
 file(WRITE ${usr}/share/lintian/overrides/quib "${overrides}")
 package_file_mode(${usr}/share/lintian/overrides/quib)
