@@ -20,6 +20,12 @@ endif()
 if(NOT CPACK_QUIB_STRIP)
   message(FATAL_ERROR "strip is missing (Debian package binutils): the Debian package is not made")
 endif()
+# The default contact is a placeholder whose mail domain (.invalid) can
+# never receive mail; lintian accepts it as a Maintainer, so it is said here.
+if(CPACK_QUIB_CONTACT MATCHES "[.]invalid>$")
+  message(STATUS "The Debian package names the placeholder contact ${CPACK_QUIB_CONTACT}: "
+                 "a package for others needs QUIB_CONTACT_NAME and QUIB_CONTACT_EMAIL set")
+endif()
 set(usr ${CPACK_TEMPORARY_INSTALL_DIRECTORY}${CPACK_PACKAGING_INSTALL_PREFIX})
 set(man1 ${usr}/share/man/man1)
 set(doc ${usr}/share/doc/quib)
