@@ -79,13 +79,19 @@ void PrintTo(const Archive& archive, std::ostream* os) {
 #define QUIB_NEEDS_ARCHIVE(archive) \
   QUIB_E2E_NEEDS(!(archive).path.empty(), (archive).missing, (archive).packages)
 
-// Unpacks the archive into `folder` (made here) and gives every entry found
-// there, by its relative path, with its bytes.
-std::map<std::string, std::string> Unpack(const Archive& archive, const fs::path& folder) {
+// Runs cmake with `args` in `folder`; fails the test unless it succeeds.
+void RunCMake(const std::vector<std::string>& args, const fs::path& folder) {
+  std::vector<std::string> argv = {QUIB_CMAKE};
+  argv.insert(argv.end(), args.begin(), args.end());
+  int status = e2e::WaitProcess(e2e::StartProcess({.argv = argv, .cwd = folder.string()}));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "cmake " << args.at(0) << " ...";
+}
+
+// Unpacks the archive at `path` into `folder` (made here) and gives every
+// entry found there, by its relative path, with its bytes.
+std::map<std::string, std::string> Unpack(const std::string& path, const fs::path& folder) {
   fs::create_directories(folder);
-  int status = e2e::WaitProcess(e2e::StartProcess(
-      {.argv = {QUIB_CMAKE, "-E", "tar", "xf", archive.path}, .cwd = folder.string()}));
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "unpacking " << archive.path;
+  RunCMake({"-E", "tar", "xf", path}, folder);
   std::map<std::string, std::string> entries;
   for (const auto& entry : fs::recursive_directory_iterator(folder))
     entries[entry.path().lexically_relative(folder).generic_string()] = FileBytes(entry.path());
@@ -237,7 +243,7 @@ TEST_P(ArchiveTest, HasAnEightThreeNameAndItsFilesAtTheTop) {
   EXPECT_TRUE(std::regex_match(name, std::regex("[A-Z0-9_]{1,8}\\.[A-Z0-9]{1,3}"))) << name;
 
   TempBase work;
-  std::map<std::string, std::string> files = Unpack(archive, work.Path("unpacked"));
+  std::map<std::string, std::string> files = Unpack(archive.path, work.Path("unpacked"));
   std::vector<std::string> names;
   for (const auto& [entry, bytes] : files) names.push_back(entry);
   const std::string& stem = archive.stem;
@@ -257,7 +263,7 @@ TEST_P(ArchiveTest, TextFilesAreForADosScreen) {
   const Archive& archive = GetParam();
   QUIB_NEEDS_ARCHIVE(archive);
   TempBase work;
-  std::map<std::string, std::string> files = Unpack(archive, work.Path("unpacked"));
+  std::map<std::string, std::string> files = Unpack(archive.path, work.Path("unpacked"));
   struct Form {
     std::string file;
     size_t columns;  // 0: no limit
@@ -319,7 +325,7 @@ TEST_P(ArchiveTest, DescriptionFollowsTheBegin3Template) {
   QUIB_NEEDS_ARCHIVE(archive);
   TempBase work;
   std::vector<std::string> lines =
-      Lines(Unpack(archive, work.Path("unpacked"))[archive.stem + ".LSM"]);
+      Lines(Unpack(archive.path, work.Path("unpacked"))[archive.stem + ".LSM"]);
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines.front(), "Begin3");
   EXPECT_EQ(lines.back(), "End");
@@ -363,7 +369,7 @@ TEST_P(ArchiveTest, ConfigurationIsTheExampleWithEverySettingARemark) {
   const Archive& archive = GetParam();
   QUIB_NEEDS_ARCHIVE(archive);
   TempBase work;
-  const std::string config = Unpack(archive, work.Path("unpacked"))[archive.stem + ".CFG"];
+  const std::string config = Unpack(archive.path, work.Path("unpacked"))[archive.stem + ".CFG"];
   EXPECT_EQ(Settings(config), std::vector<std::string>{});
   std::vector<std::string> commented;
   for (const std::string& line : Lines(config)) {
@@ -386,7 +392,7 @@ TEST_P(ArchiveTest, UnpackedAsIsChangesNoPacket) {
   TempBase work;
   const fs::path folder = work.Base();
   for (size_t i = 0; i < kCalls.size(); ++i) {
-    Unpack(archive, folder / Folder("Q", i));
+    Unpack(archive.path, folder / Folder("Q", i));
     LayOutPackets(folder / Folder("B", i));
   }
   std::vector<Outcome> unpacked = archive.run(folder);
@@ -410,6 +416,42 @@ TEST_P(ArchiveTest, UnpackedAsIsChangesNoPacket) {
       EXPECT_TRUE(outcome.mail == mail) << "MAIL.MSG changed";
     }
   }
+}
+
+// The size on the description's Primary-site lines, which the packages
+// show only when a home page is set, as cmake/archive_size.cmake makes it
+// true once CPack has made an archive: here on two archives made for the
+// test, one that names its size (of several kilobytes, its data being
+// incompressible) and one without a size line, which stays as it was.
+TEST(ArchiveSizeTest, DescriptionGivesTheSizeOfTheArchiveThatHoldsIt) {
+  TempBase work;
+  std::string noise;
+  uint32_t state = 1;
+  for (int i = 0; i < 6000; ++i) {
+    state = state * 1103515245u + 12345u;
+    noise += char(state >> 24);
+  }
+  const std::string lsm = "Begin3\r\nPrimary-site:   https://example.net/\r\n";
+  work.WriteFile("sized/DATA.BIN", noise);
+  work.WriteFile("sized/TEST.LSM", lsm + "                0k TEST1.ZIP\r\nEnd\r\n");
+  work.WriteFile("plain/DATA.BIN", noise);
+  work.WriteFile("plain/TEST.LSM", lsm + "End\r\n");
+  RunCMake({"-E", "tar", "cf", "../TEST1.ZIP", "--format=zip", "DATA.BIN", "TEST.LSM"},
+           work.Path("sized"));
+  RunCMake({"-E", "tar", "cf", "../TEST2.ZIP", "--format=zip", "DATA.BIN", "TEST.LSM"},
+           work.Path("plain"));
+  const std::string plain = work.ReadFile("TEST2.ZIP");
+
+  RunCMake({"-DCPACK_PACKAGE_FILES=" + work.Path("TEST1.ZIP") + ";" + work.Path("TEST2.ZIP"), "-P",
+            QUIB_SOURCE_DIR "/cmake/archive_size.cmake"},
+           work.Base());
+  const uintmax_t kilobytes = (fs::file_size(work.Path("TEST1.ZIP")) + 1023) / 1024;
+  EXPECT_GT(kilobytes, 5u);
+  std::map<std::string, std::string> files = Unpack(work.Path("TEST1.ZIP"), work.Path("check"));
+  EXPECT_EQ(files["TEST.LSM"],
+            lsm + "                " + std::to_string(kilobytes) + "k TEST1.ZIP\r\nEnd\r\n");
+  EXPECT_TRUE(files["DATA.BIN"] == noise);
+  EXPECT_TRUE(work.ReadFile("TEST2.ZIP") == plain) << "TEST2.ZIP, without a size line, changed";
 }
 
 INSTANTIATE_TEST_SUITE_P(Packages, ArchiveTest, ::testing::ValuesIn(Archives()),
