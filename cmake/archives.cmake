@@ -6,7 +6,7 @@
 #   QUIB.CFG      the example configuration with every setting made a remark,
 #                 so that a run with the file as shipped changes no packet
 #                 (cmake/inert_config.cmake, packaging/inert-config.in)
-#   QUIB.TXT      the manual
+#   QUIB.TXT      the manual, written for its system (doc/quib.1.in)
 #   QUIB.LSM      the description in the Begin3 ... End form of DOS software
 #                 lists (packaging/quib.lsm.in); the archive's size on its
 #                 Primary-site lines is set once the archive is made
@@ -23,10 +23,8 @@
 # make it.
 #
 # The manuals are those that doc/ makes (QUIB_MANUAL_TXT_DOS,
-# QUIB_MANUAL_TXT_OS2, empty when QUIB_MANUALS_MISSING says why they are
-# not); a tree whose doc/ does not name them gets the manual page as text.
-find_program(QUIB_GROFF groff)
-find_program(QUIB_COL col)
+# QUIB_MANUAL_TXT_OS2; empty when QUIB_MANUALS_MISSING says why they are
+# not, and then the archives are not made either).
 set(QUIB_ARCHIVE_COMPONENTS)
 # CPack writes the extension in small letters unless told
 # (cmake/cpack_per_generator.cmake).
@@ -46,15 +44,12 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${lsm_template})
 function(quib_archive component target program stem system platforms)
   string(TOUPPER ${component} upper)
   set(QUIB_${upper}_ARCHIVE "" PARENT_SCOPE)
-  set(manual "")
-  if(DEFINED QUIB_MANUAL_TXT_${upper})
-    set(manual ${QUIB_MANUAL_TXT_${upper}})
-  endif()
+  set(manual "${QUIB_MANUAL_TXT_${upper}}")
   set(why "")
   if(NOT TARGET ${target})
     set(why "${stem}.EXE is not built here")
     set(packages "g++, binutils")
-  elseif(DEFINED QUIB_MANUAL_TXT_${upper} AND NOT manual)
+  elseif(NOT manual)
     # "<why> (Debian packages <packages>)"
     set(why "${QUIB_MANUALS_MISSING}")
     set(packages "")
@@ -62,9 +57,6 @@ function(quib_archive component target program stem system platforms)
       set(why "${CMAKE_MATCH_1}")
       set(packages "${CMAKE_MATCH_2}")
     endif()
-  elseif(NOT manual AND (NOT QUIB_GROFF OR NOT QUIB_COL))
-    set(why "groff or col is missing")
-    set(packages "groff-base, bsdextrautils")
   endif()
   if(why)
     message(STATUS "The ${system} archive is left out: ${why} (Debian packages ${packages})")
@@ -121,14 +113,6 @@ function(quib_archive component target program stem system platforms)
               -P ${dos_text})
   set(depends ${header} ${example} ${changelog} ${CMAKE_SOURCE_DIR}/LICENSE ${inert_config}
               ${whatsnew} ${dos_text})
-  if(NOT manual)
-    # The manual page as plain text, until doc/ makes the manuals.
-    set(manual ${dir}/${stem}.TXT)
-    list(APPEND outputs ${manual})
-    list(APPEND commands COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/doc/quib.1
-         -DOUTPUT=${manual} -DGROFF=${QUIB_GROFF} -DCOL=${QUIB_COL} -P ${dos_text})
-    list(APPEND depends ${CMAKE_SOURCE_DIR}/doc/quib.1)
-  endif()
   add_custom_command(OUTPUT ${outputs} ${commands} DEPENDS ${depends}
                      COMMENT "${system} archive: its text files with DOS line ends" VERBATIM)
   add_custom_target(quib_${component}_archive_files ALL DEPENDS ${outputs})
