@@ -4,8 +4,10 @@
 #   quib_<version>_<arch>.deb  quib and quib2 for this system, with the manual
 #                              pages, the example configuration, the guide;
 #                              QUIB.EXE and QUIB2.EXE in /usr/share/quib/
-#   quib-<version>-dos.zip     QUIB.EXE, QUIB.CFG, QUIB.TXT, QUIB.LSM
-#   quib-<version>-os2.zip     QUIB2.EXE, QUIB2.CFG, QUIB2.TXT, QUIB2.LSM
+#   QUIB16.ZIP, QUIB216.ZIP    the DOS and OS/2 archives (for version 1.6):
+#                              the program, an inert configuration, its
+#                              manual and the files DOS software lists expect
+#                              (cmake/archives.cmake)
 #
 # The install components:
 #
@@ -20,8 +22,6 @@
 
 # The release's contact and home page: cmake/release.cmake.
 set(QUIB_MAINTAINER "${QUIB_CONTACT}")
-set(QUIB_PRIMARY_SITE "${QUIB_HOMEPAGE}")
-set(QUIB_COPYING_POLICY "MIT (Expat) licence, see LICENSE.TXT")
 set(QUIB_PACKAGE_DIR ${CMAKE_BINARY_DIR}/packages)
 
 # The copyright file names the release's contact (Upstream-Contact).
