@@ -14,7 +14,7 @@
 # The defaults are a placeholder that says so: a build for others should set
 # its own contact.
 
-set(QUIB_CONTACT_NAME "Quib packager (contact not set)"
+set(QUIB_CONTACT_NAME "Quib contact not set"
     CACHE STRING "Name of whom users tell about faults (the release's maintainer)")
 set(QUIB_CONTACT_EMAIL "contact-not-set@example.invalid"
     CACHE STRING "Mail address of whom users tell about faults")
