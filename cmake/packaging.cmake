@@ -109,7 +109,9 @@ in place, the From line of every message in the reader's two reply packets:
 rules in its configuration map a text found in a message's header to a From
 template, a default template covers the rest, and placeholder characters in
 a template are replaced by alternatives drawn at random. A message never
-changes its length.
+changes its length. Quib takes no options: every argument but its debug
+switch is ignored and the run goes ahead, so back up the replies folder
+before the first run.
 .
 Of the two programs, quib2 is the one for everyday use: it takes longer
 file names and environment variable names in any letter case, and it reads
