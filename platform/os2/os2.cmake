@@ -23,6 +23,9 @@ set(QUIB_OS2_FLAGS
     -std=c++20 -m32 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-pie
     -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-use-cxa-atexit
     -fno-stack-protector -nostdlib -ffunction-sections -fdata-sections
+    # OS/2 commits a stack one page at a time behind a guard page: a frame
+    # of a page or more touches its pages in order, from the top down.
+    -fstack-clash-protection
     # Each object's call graph with the frames' sizes, for the stack check.
     -fcallgraph-info=su
     ${QUIB_WARNING_FLAGS})

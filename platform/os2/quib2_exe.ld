@@ -2,8 +2,9 @@
  * LX object, linked where the loader puts it, so that the program needs no
  * internal fixups: 1 the 32-bit code, 2 the data (read-only data, data and
  * the zero-filled rest), 3 the 16-bit return code of the VIO thunk, 4 the
- * stack. Anything else is an error (--orphan-handling=error): no section of
- * constructors may appear. */
+ * stack (elf2lx checks that it lies within one 64 KB tile). elf2lx
+ * refuses any other section that takes memory: no section of constructors
+ * may appear. */
 OUTPUT_FORMAT("elf32-i386")
 OUTPUT_ARCH(i386)
 ENTRY(Os2Entry)
@@ -17,11 +18,15 @@ SECTIONS
   . = ALIGN(0x10000);
   .text16 : { KEEP(*(.text16)) }
   . = ALIGN(0x10000);
-  .stack (NOLOAD) : { . += 16384; }      /* 16 KB of stack: its size is set here only */
+  /* The stack, its size set here only: all of one 64 KB tile, as much as
+   * its 16:16 alias reaches. The program's deepest call chain takes a few
+   * KB; the rest is for the system code that runs on it, OS/2's 16-bit VIO
+   * code (IBM's compilers set aside 4 KB for a call into 16-bit code) or,
+   * under test, the emulator's own code. OS/2 commits only the pages in
+   * use, so the size costs no memory. */
+  .stack (NOLOAD) : { . += 0x10000; }
   .symtab 0 : { *(.symtab) }
   .strtab 0 : { *(.strtab) }
   .shstrtab 0 : { *(.shstrtab) }
   /DISCARD/ : { *(.comment) *(.note .note.*) *(.eh_frame*) *(.gnu*) }
 }
-
-ASSERT(SIZEOF(.stack) == 16384, "QUIB2.EXE: the stack is not 16 KB")

@@ -4,6 +4,12 @@
 // (the callee pops them). The 16-bit code runs on the 16:16 alias of our own
 // stack (selector ((linear >> 16) << 3) | 7, offset the low 16 bits) and
 // returns to ret16, in the 16-bit object, which jumps back to 32-bit code.
+// The stack lies within one 64 KB tile (elf2lx refuses it otherwise), so the
+// 16-bit frames below ours stay in the tile that the alias covers.
+// The pages below its own frame that Call16 commits for the 16-bit code:
+// twice the 4 KB that IBM's compilers set aside for a call into 16-bit code.
+#define PROBED_PAGES 2
+
         .section .text
         .code32
         .globl Call16
@@ -18,13 +24,17 @@ Call16:
         mov     %es, saved_es
         mov     20(%esp), %edx          // the target, 16:16
         mov     24(%esp), %esi          // the words
+        // OS/2 commits a stack one page at a time, when the guard page
+        // below the committed ones is touched. The 16-bit code may skip a
+        // page with a large frame: touch the pages it may use, from the top
+        // down, before it runs.
+        mov     %esp, %eax
+        mov     $PROBED_PAGES, %ecx
+4:      sub     $4096, %eax
+        orl     $0, (%eax)
+        loop    4b
         mov     28(%esp), %ecx          // their count
-        // Less than 256 bytes left in this 64 KB tile: start in the next
-        // lower one, so that the 16-bit frame never spans two tiles.
-        testl   $0xFF00, %esp
-        jnz     3f
-        sub     $0x100, %esp
-3:      jecxz   2f
+        jecxz   2f
 1:      movw    (%esi), %ax
         pushw   %ax
         add     $2, %esi
@@ -81,9 +91,9 @@ VioWrtCharStrAttEntry:  .long __lximp16_VIOCALLS_48
         .section .text16, "ax"
         .code16
 ret16:                                  // the 16-bit entry returns here, its result in AX
-        .byte   0x66, 0xEA              // jmp far 005B:Back32 (the flat code selector)
-        .long   Back32
-        .word   0x005B
+        .byte   0x66, 0xEA              // jmp far to Back32 on the flat code selector:
+        .long   Back32                  // a 16:32 pointer that the loader completes
+        .word   __lxfar32_selector      // with the selector (a 16:32 pointer fixup)
         .code32
 
         .section .note.GNU-stack, "", @progbits

@@ -1,6 +1,7 @@
 // The LX writer's tables, read back from the bytes it writes, for a module
 // with a code object of two pages (a call fixup that runs over the page
-// end, an address fixup), a data object with a selector fixup and a stack.
+// end, an address fixup), a data object with a selector fixup, a 16-bit
+// object with a 16:32 pointer back into the code and a stack.
 #include <stdint.h>
 
 #include <string>
@@ -26,8 +27,9 @@ Module SampleModule() {
                  Fixup{FixupKind::kImportFar16, 4200, 2, 48}};
   Object data{".data", 0x20000, 0x3000, lx::kDataFlags, {1, 2, 3}, {}};
   data.fixups = {Fixup{FixupKind::kSelector16, 0, 3, 0}};
-  Object code16{".text16", 0x30000, 8, lx::kCode16Flags, {0x66, 0xEA, 0, 0, 0, 0, 0x5B, 0}, {}};
-  Object stack{".stack", 0x40000, 0x4000, lx::kDataFlags, {}, {}};
+  Object code16{".text16", 0x30000, 8, lx::kCode16Flags, {0x66, 0xEA, 0, 0, 0, 0, 0, 0}, {}};
+  code16.fixups = {Fixup{FixupKind::kFar32, 2, 1, 0, 0x1234}};
+  Object stack{".stack", 0x40000, 0x4000, lx::kStackFlags, {}, {}};
   module.objects = {code, data, code16, stack};
   module.eip_object = 1;
   module.eip = 0x20;
@@ -97,7 +99,7 @@ TEST(LxWriter, ObjectAndPageTablesPlaceEveryObjectsData) {
       {5000, 0x10000, 0x2005, 1, 2},
       {0x3000, 0x20000, 0x2003, 3, 1},
       {8, 0x30000, 0x1005, 4, 1},
-      {0x4000, 0x40000, 0x2003, 5, 0},  // no pages: the index after the last
+      {0x4000, 0x40000, 0x3003, 5, 0},  // no pages: the index after the last; a 16:16 alias
   };
   for (uint32_t i = 0; i < 4; ++i) {
     uint32_t at = file.Table(0x40) + 24 * i;
@@ -131,14 +133,32 @@ TEST(LxWriter, FixupsAreListedByPageAndOneThatRunsOverAPageEndInBoth) {
   const std::vector<uint8_t> page2 = {0x08, 0x01, 0xFE, 0xFF, 1, 26, 1,    // the same call, at -2
                                       0x13, 0x01, 104,  0,    2, 48, 0};   // VioWrtCharStrAtt
   const std::vector<uint8_t> page3 = {0x12, 0x00, 0, 0, 3};  // selector of object 3, internal
+  // 16:32 pointer, internal with a 32-bit target offset: object 1, 0x1234.
+  const std::vector<uint8_t> page4 = {0x06, 0x10, 2, 0, 1, 0x34, 0x12, 0, 0};
   const uint32_t pages = file.Table(0x68);
   const uint32_t records = file.Table(0x6C);
   std::vector<uint32_t> starts;
   for (uint32_t p = 0; p <= 4; ++p) starts.push_back(file.U32(pages + 4 * p));
-  EXPECT_EQ(starts, (std::vector<uint32_t>{0, 14, 28, 33, 33}));
+  EXPECT_EQ(starts, (std::vector<uint32_t>{0, 14, 28, 33, 42}));
   EXPECT_EQ(file.Slice(records, 14), page1);
   EXPECT_EQ(file.Slice(records + 14, 14), page2);
   EXPECT_EQ(file.Slice(records + 28, 5), page3);
+  EXPECT_EQ(file.Slice(records + 33, 9), page4);
+}
+
+// A 16:32 pointer that runs over a page's end is given in both pages, its
+// target the same.
+TEST(LxWriter, SixByteFixupOverAPageEndIsInBothPages) {
+  Module module = SampleModule();
+  module.objects[0].fixups = {Fixup{FixupKind::kFar32, 4092, 1, 0, 0x20}};
+  File file = Written(module);
+  const uint32_t pages = file.Table(0x68);
+  const uint32_t records = file.Table(0x6C);
+  EXPECT_EQ(file.U32(pages + 4), 9u);
+  EXPECT_EQ(file.U32(pages + 8), 18u);
+  EXPECT_EQ(file.Slice(records, 18),
+            (std::vector<uint8_t>{0x06, 0x10, 0xFC, 0x0F, 1, 0x20, 0, 0, 0,     // at 4092
+                                  0x06, 0x10, 0xFC, 0xFF, 1, 0x20, 0, 0, 0}));  // at -4
 }
 
 TEST(LxWriter, NameTablesHoldTheModuleAndItsImports) {
@@ -171,8 +191,20 @@ TEST(LxWriter, ProblemsOfAModuleAreNamed) {
        "a fixup in .text names no import module"},
       {"no such object", [](Module& m) { m.objects[1].fixups[0].target = 5; },
        "a fixup in .data names no object"},
+      {"16:32 pointer to no object", [](Module& m) { m.objects[2].fixups[0].target = 0; },
+       "a fixup in .text16 names no object"},
+      {"16:32 pointer past its target",
+       [](Module& m) { m.objects[2].fixups[0].target_offset = 5000; },
+       "a 16:32 pointer in .text16 points outside 32-bit .text"},
+      {"16:32 pointer into 16-bit code", [](Module& m) { m.objects[2].fixups[0].target = 3; },
+       "a 16:32 pointer in .text16 points outside 32-bit .text16"},
       {"no entry", [](Module& m) { m.eip_object = 0; }, "the entry point is in no object"},
       {"no stack", [](Module& m) { m.esp_object = 5; }, "there is no stack object"},
+      {"stack of a whole tile", [](Module& m) { m.objects[3].size = 0x10000; }, ""},
+      {"stack over a tile", [](Module& m) { m.objects[3].size = 0x10001; },
+       ".stack has a 16:16 alias but crosses a 64 KB tile"},
+      {"stack without an alias", [](Module& m) { m.objects[3].flags = lx::kDataFlags; },
+       "the stack .stack has no 16:16 alias"},
   };
   for (const Case& c : cases) {
     Module module = SampleModule();

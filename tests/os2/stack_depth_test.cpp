@@ -1,10 +1,18 @@
-// The stack QUIB2.EXE ships with (16 KB) holds its deepest call chain with
-// room to spare: the compiler's own figures (-fcallgraph-info=su, one .ci
-// file per object of the OS/2 build) give each function's frame and its
-// calls; the deepest chain from the entry must stay within half the stack,
-// which leaves the other half to the system code that runs on it (the
-// emulator, with its screen kept in memory, was measured at 5.3 KB for a
-// whole run).
+// QUIB2.EXE's stack as OS/2 commits it, from the compiler's own figures
+// (-fcallgraph-info=su, one .ci file per object of the OS/2 build): each
+// function's frame and its calls.
+//
+// OS/2 commits a stack one page at a time, when the guard page below the
+// committed ones is touched: a frame of a page or more could step over it,
+// so every frame stays below 4096 bytes (the build also probes the pages of
+// a larger one, -fstack-clash-protection), and none may grow without bound.
+//
+// The deepest call chain from the entry must leave room for the system code
+// that runs on the same stack below it: OS/2's 16-bit VIO code (the thunk
+// commits 8 KB below its frame for it, twice the 4 KB IBM's compilers set
+// aside for a call into 16-bit code) or, under test, the emulator's own
+// code (measured at 5.3 KB for a whole run with its screen kept in memory).
+// The stack's size is read from QUIB2.EXE: the linker script sets it.
 //
 // Calls through a pointer reach the exit handlers only (the exit-handler
 // slot holds nothing else). A fatal error inside an exit handler starts the
@@ -28,18 +36,22 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kStackSize = 16 * 1024;
+constexpr uint32_t kPage = 4096;
+// Room below the deepest chain for the system code that runs on the stack.
+constexpr uint32_t kSystemRoom = 16 * 1024;
 const char kEntry[] = "Os2Entry";
 const char kIndirect[] = "__indirect_call";
 // The functions whose addresses go into the exit-handler slot.
 const std::vector<std::string> kExitHandlers = {"_Z12CrashHandlerv"};
 // Code of the program's own without a compiler figure: the 32-to-16-bit
-// thunk keeps four registers, a 16:16 return address and the target, up to
-// eight words of arguments, and may step 256 bytes down to a fresh tile.
-const std::map<std::string, uint32_t> kAssembly = {{"Call16", 16 + 8 + 16 + 256 + 4}};
+// thunk keeps four registers, a 16:16 return address and the target, and
+// up to eight words of arguments (the pages it commits below are the
+// system's room).
+const std::map<std::string, uint32_t> kAssembly = {{"Call16", 16 + 8 + 16 + 4}};
 
 struct Graph {
   std::map<std::string, uint32_t> frame;  // by node title, for the functions with a figure
+  std::set<std::string> unbounded;        // frames that grow at run time without a bound
   std::map<std::string, std::set<std::string>> calls;
   std::set<std::string> external;  // declared only: system entries and the like
 };
@@ -48,7 +60,7 @@ struct Graph {
 Graph ReadGraph(const std::string& folder) {
   Graph graph;
   const std::regex node(R"re(node: \{ title: "([^"]+)" label: "([^"]*)")re");
-  const std::regex bytes(R"re(\\n([0-9]+) bytes \()re");
+  const std::regex bytes(R"re(\\n([0-9]+) bytes \(([a-z,]+)\))re");
   const std::regex edge(R"re(edge: \{ sourcename: "([^"]+)" targetname: "([^"]+)")re");
   for (const auto& entry : fs::directory_iterator(folder)) {
     if (entry.path().extension() != ".ci") continue;
@@ -57,9 +69,10 @@ Graph ReadGraph(const std::string& folder) {
       std::string title = (*it)[1];
       std::string label = (*it)[2];
       std::smatch figure;
-      if (std::regex_search(label, figure, bytes))
+      if (std::regex_search(label, figure, bytes)) {
         graph.frame[title] = static_cast<uint32_t>(std::stoul(figure[1]));
-      else
+        if (figure[2] == "dynamic") graph.unbounded.insert(title);
+      } else
         graph.external.insert(title);
     }
     for (std::sregex_iterator it(text.begin(), text.end(), edge), end; it != end; ++it)
@@ -89,11 +102,37 @@ std::string Resolve(const Graph& graph, const std::string& target) {
   return target;
 }
 
-TEST(Os2Stack, DeepestCallChainFitsInHalfTheStack) {
+Graph ProgramGraph() {
   Graph graph = ReadGraph(QUIB_OS2_OBJECTS);
-  ASSERT_TRUE(graph.frame.count(kEntry))
+  EXPECT_TRUE(graph.frame.count(kEntry))
       << "no call graph of the OS/2 build in " << QUIB_OS2_OBJECTS;
   for (const auto& [name, bytes] : kAssembly) graph.frame[name] = bytes;
+  return graph;
+}
+
+// The size of the stack object that the LX header names for ESP.
+uint32_t StackSize() {
+  std::string exe = e2e::FileBytes(QUIB2_EXE);
+  auto u32 = [&exe](size_t at) {
+    uint32_t value = 0;
+    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(exe.at(at + i));
+    return value;
+  };
+  const uint32_t lx = u32(0x3C);
+  const uint32_t esp_object = u32(lx + 0x20);
+  return u32(lx + u32(lx + 0x40) + 24 * (esp_object - 1));
+}
+
+TEST(Os2Stack, EveryFrameIsBelowOnePageAndBounded) {
+  Graph graph = ProgramGraph();
+  ASSERT_FALSE(graph.frame.empty());
+  for (const auto& [name, bytes] : graph.frame) EXPECT_LT(bytes, kPage) << name;
+  EXPECT_TRUE(graph.unbounded.empty()) << "a frame without a bound: " << *graph.unbounded.begin();
+}
+
+TEST(Os2Stack, DeepestCallChainLeavesRoomForTheSystem) {
+  Graph graph = ProgramGraph();
+  ASSERT_TRUE(graph.frame.count(kEntry));
 
   // Every function's callees, resolved; system entries end a chain.
   std::map<std::string, std::vector<std::string>> callees;
@@ -164,8 +203,9 @@ TEST(Os2Stack, DeepestCallChainFitsInHalfTheStack) {
     return deepest[c] = own + below;
   };
   uint64_t chain = depth(component[kEntry]);
-  EXPECT_LE(chain, kStackSize / 2) << "deepest call chain: " << chain << " bytes";
-  std::cout << "deepest call chain of QUIB2.EXE: " << chain << " bytes of " << kStackSize << "\n";
+  const uint32_t stack_size = StackSize();
+  EXPECT_LE(chain + kSystemRoom, stack_size) << "deepest call chain: " << chain << " bytes";
+  std::cout << "deepest call chain of QUIB2.EXE: " << chain << " bytes of " << stack_size << "\n";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ constexpr uint32_t kTypeNoBits = 8;
 constexpr uint32_t kR386Abs32 = 1;
 constexpr uint32_t kR386Pc32 = 2;
 constexpr uint32_t kR386Abs16 = 20;
+constexpr char kFar32Selector[] = "__lxfar32_selector";
 
 struct DoscallsEntry {
   const char* name;
@@ -69,7 +70,8 @@ class Reader {
 uint32_t FlagsOf(const std::string& section) {
   if (section == ".text") return kCodeFlags;
   if (section == ".text16") return kCode16Flags;
-  if (section == ".data" || section == ".stack") return kDataFlags;
+  if (section == ".data") return kDataFlags;
+  if (section == ".stack") return kStackFlags;
   return 0;
 }
 
@@ -211,7 +213,26 @@ bool ModuleFromElf(const std::vector<uint8_t>& elf, const std::string& name, Mod
       }
       if (symbols[symbol].section != 0) continue;  // resolved at the fixed addresses
       Fixup fixup{};
-      if (!FixupFor(symbols[symbol].name, type, module, fixup)) {
+      if (symbols[symbol].name == kFar32Selector && type == kR386Abs16) {
+        // The 4 bytes before hold the pointer's offset, the address the
+        // linker gave it: the target of a 16:32 pointer fixup.
+        if (place < object.base + 4 || place + 2 > object.base + object.data.size()) {
+          error = "a 16:32 pointer lies outside the data of " + object.name;
+          return false;
+        }
+        place -= 4;
+        const uint8_t* linked = object.data.data() + (place - object.base);
+        uint32_t address = linked[0] | linked[1] << 8 | linked[2] << 16 | uint32_t{linked[3]} << 24;
+        auto target = std::find_if(
+            module.objects.begin(), module.objects.end(),
+            [address](const Object& o) { return address >= o.base && address < o.base + o.size; });
+        if (target == module.objects.end()) {
+          error = "a 16:32 pointer in " + object.name + " points into no object";
+          return false;
+        }
+        fixup = {FixupKind::kFar32, 0, static_cast<uint16_t>(target - module.objects.begin() + 1),
+                 0, address - target->base};
+      } else if (!FixupFor(symbols[symbol].name, type, module, fixup)) {
         error = "unresolved symbol " + symbols[symbol].name + " (relocation type " +
                 std::to_string(type) + ")";
         return false;

@@ -10,6 +10,11 @@
 //                               or its address (R_386_32)
 //   __lximp16_<MODULE>_<ORD>    a 16:16 far pointer to entry ORD of MODULE (R_386_32)
 //   __lxsel16_obj<N>            the selector of object N's 16:16 alias (R_386_16)
+//   __lxfar32_selector          the selector of a 16:32 far pointer (R_386_16, right
+//                               after the pointer's 32-bit offset, which the linker
+//                               set to an address in the program): the pointer
+//                               becomes a fixup to that place, whose selector the
+//                               loader supplies (for 32-bit code, the flat one)
 // Any other undefined symbol is an error.
 #pragma once
 

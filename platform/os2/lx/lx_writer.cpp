@@ -17,6 +17,8 @@ constexpr uint16_t kCpu386 = 2;
 constexpr uint16_t kOs2 = 1;
 constexpr uint8_t kImportByOrdinal = 0x01;
 constexpr uint8_t kInternalReference = 0x00;
+constexpr uint8_t kTargetOffset32 = 0x10;
+constexpr uint32_t kTile = 0x10000;  // what one 16:16 selector reaches
 
 // Little-endian output.
 class Bytes {
@@ -94,6 +96,15 @@ void FixupRecord(Bytes& out, const Fixup& fixup, int32_t offset) {
     out.U8(fixup.target);  // the object; a selector fixup has no target offset
     return;
   }
+  if (fixup.kind == FixupKind::kFar32) {
+    // The loader writes the offset and the selector of the target object,
+    // for a 32-bit object its flat selector.
+    out.U8(kInternalReference | kTargetOffset32);
+    out.U16(static_cast<uint16_t>(offset));
+    out.U8(fixup.target);
+    out.U32(fixup.target_offset);
+    return;
+  }
   out.U8(kImportByOrdinal);
   out.U16(static_cast<uint16_t>(offset));
   out.U8(fixup.target);  // the import module
@@ -103,7 +114,14 @@ void FixupRecord(Bytes& out, const Fixup& fixup, int32_t offset) {
 }  // namespace
 
 uint32_t SourceSize(FixupKind kind) {
-  return kind == FixupKind::kSelector16 ? 2 : 4;
+  switch (kind) {
+    case FixupKind::kSelector16:
+      return 2;
+    case FixupKind::kFar32:
+      return 6;
+    default:
+      return 4;
+  }
 }
 
 std::string Problem(const Module& module) {
@@ -114,17 +132,27 @@ std::string Problem(const Module& module) {
     if (object.data.size() > object.size) return object.name + " holds more data than its size";
     if (i > 0 && object.base < module.objects[i - 1].base + module.objects[i - 1].size)
       return object.name + " overlaps the object before it";
+    if ((object.flags & kAlias1616) != 0 && object.base % kTile + object.size > kTile)
+      return object.name + " has a 16:16 alias but crosses a 64 KB tile";
     for (const Fixup& fixup : object.fixups) {
       if (fixup.offset + SourceSize(fixup.kind) > object.data.size())
         return "a fixup lies outside the data of " + object.name;
-      bool selector = fixup.kind == FixupKind::kSelector16;
-      uint32_t targets = selector ? count : static_cast<uint32_t>(module.imports.size());
+      bool internal = fixup.kind == FixupKind::kSelector16 || fixup.kind == FixupKind::kFar32;
+      uint32_t targets = internal ? count : static_cast<uint32_t>(module.imports.size());
       if (fixup.target == 0 || fixup.target > targets || fixup.target > 255)
-        return "a fixup in " + object.name + " names no " + (selector ? "object" : "import module");
+        return "a fixup in " + object.name + " names no " + (internal ? "object" : "import module");
+      if (fixup.kind == FixupKind::kFar32) {
+        const Object& target = module.objects[fixup.target - 1];
+        if ((target.flags & kBig) == 0 || fixup.target_offset >= target.size)
+          return "a 16:32 pointer in " + object.name + " points outside 32-bit " + target.name;
+      }
     }
   }
   if (module.eip_object == 0 || module.eip_object > count) return "the entry point is in no object";
   if (module.esp_object == 0 || module.esp_object > count) return "there is no stack object";
+  // The 16-bit code runs on the stack's 16:16 alias.
+  const Object& stack = module.objects[module.esp_object - 1];
+  if ((stack.flags & kAlias1616) == 0) return "the stack " + stack.name + " has no 16:16 alias";
   if (module.name.empty() || module.name.size() > 127)
     return "the module name is empty or too long";
   return {};
