@@ -8,8 +8,9 @@
 // What the emulator cannot show is left out rather than imitated: sharing
 // modes (it ignores them), processor exceptions (its handlers are stubs),
 // exit codes above 255 (Linux keeps the low 8 bits), the system's own error
-// numbers (every failed DosWrite is 112 there, and a failed DosRead 30 for
-// an input/output error, else 1), arguments that hold a blank (it quotes
+// numbers where OS/2 documents none (a failed DosWrite is 112 there but for
+// a broken pipe, 109 as on OS/2, and a failed DosRead 30 for an
+// input/output error, else 1), arguments that hold a blank (it quotes
 // them, OS/2 passes the text as it is), the random draws under a frozen
 // clock (its millisecond counter reads another clock than quib2's, so the
 // seeds differ), and packet names that differ only in letter case (OS/2's
@@ -324,10 +325,13 @@ INSTANTIATE_TEST_SUITE_P(
                  }()},
         // A character device and a pipe take output at once: the banner
         // fails, before any packet is walked, and no report can be written.
+        // A full device fails the write with 112 in the emulator; OS/2
+        // documents a short count instead, which ends the run the same way.
         Case{.name = "FailedWriteToStandardOutput",
              .exit_code = 101,
              .files = Reader(Config()),
              .stdout_path = "/dev/full"},
+        // DosWrite fails with 109, ERROR_BROKEN_PIPE, as OS/2 documents it.
         Case{.name = "WriteToAClosedPipe",
              .exit_code = 101,
              .files = Reader(Config()),
@@ -339,6 +343,9 @@ INSTANTIATE_TEST_SUITE_P(
              .env = {{"LOGDIR", "@\\base"}, {"TZ", "UTC0"}},
              .frozen_time = "2024-01-01 00:05:59"},
         // A configuration that cannot be read ends the run in the reader.
+        // Its code follows the emulator (and quib2): 30, ERROR_READ_FAULT,
+        // for an input/output error, which DosRead's documentation does not
+        // name; OS/2 may show a hard-error pop-up first.
         Case{.name = "FatalReadOfTheConfiguration",
              .exit_code = 30,
              .files = {{"base/vesk/QUIB2.CFG@", "/proc/self/mem"},
@@ -363,7 +370,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{.name = "LogdirBeforeHome",
              .files = Reader(Config()),
              .env = {{"HOME", "@\\home"}, {"LOGDIR", "@\\base"}}},
-        // The error line of a run without a base directory fails.
+        // The error line of a run without a base directory fails (112 in
+        // the emulator, a short count on OS/2, as above).
         Case{.name = "ErrorLineThatCannotBeWritten",
              .exit_code = 101,
              .files = Reader(Config()),
