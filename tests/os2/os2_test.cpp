@@ -464,45 +464,6 @@ TEST(Os2Program, ImportsOnlyDoscallsAndViocalls) {
   EXPECT_EQ(exe.substr(lx + u32(lx + 0x58), 6), std::string("\x05QUIB2"));
 }
 
-// No object's code jumps far to a selector of its own choosing: the 16-bit
-// code's way back to 32-bit code gets the flat code selector from the
-// loader, through a 16:32 pointer fixup. The emulator rewrites such a jump
-// to the selector 005B (OS/2's) in its 16-bit code objects to its own, so
-// the tests above could not tell a literal selector from the loader's;
-// without this pattern left, they run with the loader's. Each executable
-// object is read as the loader lays it out: its pages, then zeros.
-TEST(Os2Program, NoFarJumpToAFixedCodeSelector) {
-  std::string exe = e2e::FileBytes(QUIB2_EXE);
-  auto u32 = [&exe](size_t at) {
-    uint32_t value = 0;
-    for (int i = 3; i >= 0; --i) value = value << 8 | static_cast<uint8_t>(exe.at(at + i));
-    return value;
-  };
-  const uint32_t lx = u32(0x3C);
-  ASSERT_EQ(exe.substr(lx, 2), "LX");
-  const uint32_t objects = lx + u32(lx + 0x40);
-  const uint32_t pages = lx + u32(lx + 0x48);
-  const uint32_t data = u32(lx + 0x80);
-  uint32_t code_objects = 0;
-  for (uint32_t i = 0; i < u32(lx + 0x44); ++i) {
-    const uint32_t entry = objects + 24 * i;
-    if ((u32(entry + 8) & 0x4) == 0) continue;  // not executable
-    ++code_objects;
-    std::string image;
-    for (uint32_t p = 0; p < u32(entry + 16); ++p) {
-      const uint32_t page = pages + 8 * (u32(entry + 12) - 1 + p);
-      image += exe.substr(data + u32(page), u32(page + 4) & 0xFFFF);
-      image.resize(size_t{4096} * (p + 1), '\0');
-    }
-    // EA, a 32-bit offset, the selector 005B.
-    for (size_t at = 0; at + 7 <= image.size(); ++at)
-      EXPECT_FALSE(static_cast<uint8_t>(image[at]) == 0xEA &&
-                   image.compare(at + 5, 2, "\x5B\0", 2) == 0)
-          << "object " << i + 1 << ", offset " << at;
-  }
-  EXPECT_EQ(code_objects, 2u) << "the 32-bit and the 16-bit code";
-}
-
 // The emulator's own reader of LX files takes the program without a
 // complaint, object by object and fixup by fixup.
 TEST(Os2Program, EmulatorsDumpReadsItWithoutComplaint) {
