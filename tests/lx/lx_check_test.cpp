@@ -12,7 +12,8 @@
 // object with the alias flag; the entry object is executable 32-bit code;
 // the stack object has a 16:16 alias and lies within one 64 KB tile; the
 // only imports are known DOSCALLS and VIOCALLS entries, by ordinal; and no
-// code object holds a far jump to the fixed selector 005B.
+// code object holds a far jump to the fixed selector 005B, nor 16-bit code
+// one whose selector no fixup writes.
 #include <stdint.h>
 
 #include <algorithm>
@@ -164,7 +165,8 @@ std::vector<std::string> CheckLx(const Bytes& file) {
       }
     }
 
-    // The fixup records, page by page.
+    // The fixup records, page by page, and the bytes they write, by object.
+    std::map<uint32_t, std::set<int64_t>> fixed;
     static const std::map<uint32_t, uint32_t> kSourceSize = {{0, 1}, {2, 2}, {3, 4}, {5, 2},
                                                              {6, 6}, {7, 4}, {8, 4}};
     for (uint32_t p = 1; p <= pages; ++p) {
@@ -236,8 +238,11 @@ std::vector<std::string> CheckLx(const Bytes& file) {
           const int64_t in_object = int64_t{page_size} * page_in_object[p] + offset;
           if (page_object[p] == 0 || offset + int64_t{size->second} <= 0 ||
               offset >= int64_t{page_size} || in_object < 0 ||
-              in_object + size->second > table[page_object[p] - 1].size)
+              in_object + size->second > table[page_object[p] - 1].size) {
             fail("a fixup's source lies outside its page or object" + where);
+            continue;
+          }
+          for (uint32_t b = 0; b < size->second; ++b) fixed[page_object[p]].insert(in_object + b);
         }
       }
       if (at != end) fail("the fixup records" + where + " do not decode to the page's end");
@@ -259,7 +264,9 @@ std::vector<std::string> CheckLx(const Bytes& file) {
       if (field(kEsp) > stack.size) fail("ESP lies beyond the stack object");
     }
 
-    // Far jumps to the fixed selector, in every code object as it loads.
+    // Far jumps, in every code object as it loads: none to the fixed
+    // selector 005B, and in 16-bit code none whose selector (after a 16:32
+    // or a 16:16 pointer) no fixup writes.
     for (uint32_t i = 0; i < objects; ++i) {
       if ((table[i].flags & kExecutable) == 0) continue;
       Bytes image;
@@ -269,9 +276,17 @@ std::vector<std::string> CheckLx(const Bytes& file) {
         for (uint32_t b = 0; b < U16(file, entry + 4); ++b) image.push_back(U8(file, data + b));
         image.resize(uint64_t{page_size} * (p + 1), 0);
       }
+      const std::string object = " in object " + std::to_string(i + 1);
       for (size_t b = 0; b + 7 <= image.size(); ++b)
         if (image[b] == 0xEA && image[b + 5] == 0x5B && image[b + 6] == 0)
-          fail("a far jump to the fixed selector 005B in object " + std::to_string(i + 1));
+          fail("a far jump to the fixed selector 005B" + object);
+      if ((table[i].flags & kBig) != 0) continue;
+      for (size_t b = 0; b < image.size(); ++b) {
+        if (image[b] != 0xEA) continue;
+        const int64_t selector = b + (b > 0 && image[b - 1] == 0x66 ? 5 : 3);
+        if (!fixed[i + 1].count(selector) || !fixed[i + 1].count(selector + 1))
+          fail("a far jump to a selector that no fixup supplies" + object);
+      }
     }
   } catch (const std::out_of_range& error) {
     fail(error.what());
@@ -316,13 +331,18 @@ struct Program {
       ++p;
     return p;
   }
+  // The first fixup record of object n's first page.
+  uint64_t FirstRecordOf(uint32_t n) const {
+    return lx + Field(kFixupRecords) + U32(bytes, FixupPageEntry(U32(bytes, Object(n) + 12) - 1));
+  }
   uint64_t FirstRecord() const { return lx + Field(kFixupRecords) + U32(bytes, FixupPageEntry(0)); }
 };
 
 TEST(LxCheck, ShippedProgramPassesEveryRule) {
   Program program;
-  std::vector<std::string> problems = CheckLx(program.bytes);
-  EXPECT_TRUE(problems.empty()) << problems.front();
+  std::string all;
+  for (const std::string& problem : CheckLx(program.bytes)) all += problem + "\n";
+  EXPECT_EQ(all, "");
 }
 
 // The first fixup record is a call of or the address of a DOSCALLS entry:
@@ -381,6 +401,13 @@ TEST(LxCheck, EachBrokenCopyFailsForItsReason) {
          p.bytes.at(at + 7) = 0x00;
        },
        "a far jump to the fixed selector 005B in object "},
+      {"far jump without its fixup",
+       [code16](Program& p) {
+         uint64_t record = p.FirstRecordOf(code16);
+         ASSERT_EQ(U8(p.bytes, record), 0x06u);                       // the 16:32 pointer's fixup
+         p.Put32(record + 2, U32(p.bytes, record + 2) & 0xFFFF0000);  // its source at 0
+       },
+       "a far jump to a selector that no fixup supplies in object "},
   };
   for (const Case& c : cases) {
     Program broken = shipped;
