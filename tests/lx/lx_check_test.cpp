@@ -8,12 +8,12 @@
 // table to entry table; fixup: fixup page table to import procedure name
 // table) and each section's size is what its tables take; every object's
 // pages lie in the file; each page's fixup records decode exactly to the
-// start of the next page's; a fixup to an object's 16:16 alias targets an
-// object with the alias flag; the entry object is executable 32-bit code;
-// the stack object has a 16:16 alias and lies within one 64 KB tile; the
-// only imports are known DOSCALLS and VIOCALLS entries, by ordinal; and no
-// code object holds a far jump to the fixed selector 005B, nor 16-bit code
-// one whose selector no fixup writes.
+// start of the next page's, internal offset fixups last; a fixup to an
+// object's 16:16 alias targets an object with the alias flag; the entry
+// object is executable 32-bit code; the stack object has a 16:16 alias and
+// lies within one 64 KB tile; the only imports are known DOSCALLS and
+// VIOCALLS entries, by ordinal; and no code object holds a far jump to the
+// fixed selector 005B, nor 16-bit code one whose selector no fixup writes.
 #include <stdint.h>
 
 #include <algorithm>
@@ -173,6 +173,10 @@ std::vector<std::string> CheckLx(const Bytes& file) {
       uint64_t at = records + U32(file, lx + fixup_begin + 4 * uint64_t{p - 1});
       const uint64_t end = records + U32(file, lx + fixup_begin + 4 * uint64_t{p});
       const std::string where = " on page " + std::to_string(p);
+      // A loader that placed every object at its base may stop at the
+      // page's first internal fixup that is neither a selector nor a
+      // pointer: every other kind comes before those.
+      bool plain_internal_seen = false;
       while (at < end) {
         const uint32_t source = U8(file, lx + at), flags = U8(file, lx + at + 1);
         at += 2;
@@ -181,8 +185,15 @@ std::vector<std::string> CheckLx(const Bytes& file) {
           fail("an undefined source type or target flag" + where);
           break;
         }
+        const bool selector_or_pointer = size->first == 2 || size->first == 3 || size->first == 6;
+        if ((flags & 0x03) == 0 && !selector_or_pointer) {
+          plain_internal_seen = true;
+        } else if (plain_internal_seen) {
+          fail("a fixup after an internal offset fixup" + where);
+          plain_internal_seen = false;  // once a page
+        }
         const bool alias = (source & 0x10) != 0;
-        if (alias && size->first != 2 && size->first != 3 && size->first != 6)
+        if (alias && !selector_or_pointer)
           fail("a fixup to an alias of a type that has none" + where);
         const bool list = (source & 0x20) != 0;
         const uint32_t sources = list ? U8(file, lx + at) : 1;
@@ -401,6 +412,9 @@ TEST(LxCheck, EachBrokenCopyFailsForItsReason) {
          p.bytes.at(at + 7) = 0x00;
        },
        "a far jump to the fixed selector 005B in object "},
+      {"an import after an internal offset fixup",
+       [first](Program& p) { p.bytes.at(first + 1) = 0x00; },  // module 1 becomes object 1
+       "a fixup after an internal offset fixup on page "},
       {"far jump without its fixup",
        [code16](Program& p) {
          uint64_t record = p.FirstRecordOf(code16);
