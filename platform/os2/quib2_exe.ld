@@ -18,13 +18,13 @@ SECTIONS
   . = ALIGN(0x10000);
   .text16 : { KEEP(*(.text16)) }
   . = ALIGN(0x10000);
-  /* The stack, its size set here only: all of one 64 KB tile, as much as
-   * its 16:16 alias reaches. The program's deepest call chain takes a few
-   * KB; the rest is for the system code that runs on it, OS/2's 16-bit VIO
-   * code (IBM's compilers set aside 4 KB for a call into 16-bit code) or,
-   * under test, the emulator's own code. OS/2 commits only the pages in
-   * use, so the size costs no memory. */
-  .stack (NOLOAD) : { . += 0x10000; }
+  /* The stack, its size set here only: the program's 16 KB, within the one
+   * 64 KB tile that its 16:16 alias reaches. The program's deepest call
+   * chain takes under 6 KB; below it the thunk commits 8 KB for OS/2's
+   * 16-bit VIO code (twice the 4 KB that IBM's compilers set aside for a
+   * call into 16-bit code), and under test the emulator's own code runs
+   * there (5.3 KB at most). quib_os2_stack_test keeps the sum within it. */
+  .stack (NOLOAD) : { . += 0x4000; }
   .symtab 0 : { *(.symtab) }
   .strtab 0 : { *(.strtab) }
   .shstrtab 0 : { *(.shstrtab) }

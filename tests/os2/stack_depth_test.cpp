@@ -37,8 +37,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint32_t kPage = 4096;
-// Room below the deepest chain for the system code that runs on the stack.
-constexpr uint32_t kSystemRoom = 16 * 1024;
+// Room below the deepest chain for the system code that runs on the stack:
+// the 8 KB that the thunk commits for the 16-bit code.
+constexpr uint32_t kSystemRoom = 8 * 1024;
 const char kEntry[] = "Os2Entry";
 const char kIndirect[] = "__indirect_call";
 // The functions whose addresses go into the exit-handler slot.
