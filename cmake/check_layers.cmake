@@ -7,6 +7,10 @@
 # folder and of folders of a lower rank, never of the same rank or higher;
 # so config/ and report/, which share a rank, never include each other.
 # tests/ may include everything, fuzz/ and bench/ everything but tests/.
+# tools/ holds the host build tools: they include nothing of the programs,
+# and only tests/ includes them.
+cmake_minimum_required(VERSION 3.25)
+
 set(layer_driver 7)
 set(layer_config 6)
 set(layer_report 6)
@@ -21,6 +25,10 @@ set(layer_platform 2)
 set(layer_fuzz 8)
 set(layer_bench 8)
 set(layer_tests 9)
+set(layer_tools 1)
+
+# The layers that no folder but tests/ may include.
+set(only_for_tests tests tools)
 
 # The layer of a path relative to the top: platform/<sub>/ or the first folder.
 function(layer_of path out)
@@ -36,7 +44,7 @@ endfunction()
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
      ${SOURCE_DIR}/driver/* ${SOURCE_DIR}/config/* ${SOURCE_DIR}/report/*
      ${SOURCE_DIR}/shared/* ${SOURCE_DIR}/platform/* ${SOURCE_DIR}/tests/*
-     ${SOURCE_DIR}/fuzz/* ${SOURCE_DIR}/bench/*)
+     ${SOURCE_DIR}/fuzz/* ${SOURCE_DIR}/bench/* ${SOURCE_DIR}/tools/*)
 list(FILTER sources INCLUDE REGEX "\\.(cpp|h|S)$")
 
 set(violations)
@@ -56,7 +64,8 @@ foreach(source IN LISTS sources)
     if(NOT DEFINED layer_${to})
       continue()  # a library's header (gtest/, benchmark/)
     endif()
-    if(to STREQUAL "tests" OR NOT layer_${to} LESS layer_${from})
+    if((to IN_LIST only_for_tests AND NOT from STREQUAL "tests")
+       OR NOT layer_${to} LESS layer_${from})
       list(APPEND violations "${source} (${from}) includes ${header} (${to})")
     endif()
   endforeach()

@@ -2,18 +2,10 @@
 # platform code with platform/os2/, compiled by g++ for 32-bit x86 (whatever
 # compiler builds the host programs), linked by ld at fixed addresses with
 # the relocations kept, and turned into an LX executable at
-# <build>/os2/QUIB2.EXE by elf2lx, a host tool of this project. Built
-# whenever the toolchain can; otherwise the configure step says so, and
-# asks again at every configure until it can. The rules are those of
-# cmake/freestanding_program.cmake.
-
-# elf2lx: the LX writer, built with the host compiler.
-add_executable(quib_elf2lx
-    ${CMAKE_SOURCE_DIR}/platform/os2/lx/elf2lx.cpp
-    ${CMAKE_SOURCE_DIR}/platform/os2/lx/elf_image.cpp
-    ${CMAKE_SOURCE_DIR}/platform/os2/lx/lx_writer.cpp)
-target_include_directories(quib_elf2lx PRIVATE ${CMAKE_SOURCE_DIR})
-target_compile_options(quib_elf2lx PRIVATE ${QUIB_HOSTED_FLAGS})
+# <build>/os2/QUIB2.EXE by quib_elf2lx, a host tool of this project
+# (tools/elf2lx/). Built whenever the toolchain can; otherwise the configure
+# step says so, and asks again at every configure until it can. The rules
+# are those of cmake/freestanding_program.cmake.
 
 find_program(QUIB_OS2_CXX g++)
 find_program(QUIB_OS2_LD ld)

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
-#include "platform/os2/lx/lx_module.h"
+#include "tools/elf2lx/lx_module.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/os2/lx/lx_module.h"
+#include "tools/elf2lx/lx_module.h"
 
 namespace lx {
 

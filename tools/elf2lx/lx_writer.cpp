@@ -4,7 +4,7 @@
 // the start of the file.
 #include <map>
 
-#include "platform/os2/lx/lx_module.h"
+#include "tools/elf2lx/lx_module.h"
 
 namespace lx {
 namespace {

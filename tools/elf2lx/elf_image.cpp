@@ -1,4 +1,4 @@
-#include "platform/os2/lx/elf_image.h"
+#include "tools/elf2lx/elf_image.h"
 
 #include <string.h>
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "platform/os2/lx/elf_image.h"
+#include "tools/elf2lx/elf_image.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
