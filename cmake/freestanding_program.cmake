@@ -4,11 +4,12 @@
 # every generator.
 
 # What both programs compile besides their own platform: the logic, the
-# shared platform code, the compiler's helpers and the heap of owned texts.
+# shared platform code, and what only the programs without a C library need
+# (platform/freestanding/): the compiler's helpers and the heap of owned texts.
 set(QUIB_FREESTANDING_SOURCES
     ${QUIB_LOGIC_SOURCES}
-    ${CMAKE_SOURCE_DIR}/platform/common/compiler_support.cpp
-    ${CMAKE_SOURCE_DIR}/platform/common/first_fit_heap.cpp)
+    ${CMAKE_SOURCE_DIR}/platform/freestanding/compiler_support.cpp
+    ${CMAKE_SOURCE_DIR}/platform/freestanding/first_fit_heap.cpp)
 
 # quib_probe_toolchain(<cache variable> <compiler> <linker> <ld emulation> <flags>...)
 # Sets the cached variable ON when the compiler makes an object with the

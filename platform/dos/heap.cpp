@@ -1,5 +1,5 @@
 // The heap of owned texts: a fixed area in the data segment.
-#include "platform/common/first_fit_heap.h"
+#include "platform/freestanding/first_fit_heap.h"
 #include "platform/raw.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Owned texts from heaps over 64 KB blocks of system memory, taken as they
 // are needed (the system reserves at least 64 KB for every allocation).
-#include "platform/common/first_fit_heap.h"
+#include "platform/freestanding/first_fit_heap.h"
 #include "platform/os2/os2_api.h"
 #include "platform/raw.h"
 

@@ -1,4 +1,4 @@
-#include "platform/common/first_fit_heap.h"
+#include "platform/freestanding/first_fit_heap.h"
 
 namespace {
 
