@@ -13,7 +13,7 @@
 #include <string>
 
 #include "bench/message_maker.h"
-#include "platform/fake/packet_bytes.h"
+#include "tests/support/packet_bytes.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   while (messages_wanted != 0 ? messages < messages_wanted : total < bytes_wanted) {
     std::string message = Message(random, mail);
     uint32_t length = static_cast<uint32_t>(message.size());
-    std::string field = fake::LengthField(length);
+    std::string field = packets::LengthField(length);
     if (std::fwrite(field.data(), 1, 4, out) != 4 ||
         std::fwrite(message.data(), 1, message.size(), out) != message.size()) {
       std::perror(output);

@@ -28,9 +28,9 @@
 #include "driver/expand.h"
 #include "fuzz/fuzz_packet_invariants.h"
 #include "platform/fake/fake_platform.h"
-#include "platform/fake/packet_bytes.h"
 #include "platform/platform.h"
 #include "shared/run_state.h"
+#include "tests/support/packet_bytes.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ std::string StructuredPacket(const std::string& rest, unsigned fill_mode) {
     size_t end = rest.find(kMessageSeparator, begin);
     std::string message = rest.substr(begin, end == std::string::npos ? end : end - begin);
     if (index < kFilledMessages) FillUp(message, kFillSizes[fill_mode]);
-    packet += fake::Record(message);
+    packet += packets::Record(message);
     if (end == std::string::npos) break;
     begin = end + 1;
   }

@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/fake/packet_bytes.h"
+#include "tests/support/packet_bytes.h"
 
 namespace e2e {
 
@@ -49,8 +49,8 @@ const char* ProgramName(Program program);
 
 // The 4-byte big-endian length field of a record, and a packet holding
 // `messages`, each as its length field and its bytes.
-using fake::LengthField;
-using fake::Packet;
+using packets::LengthField;
+using packets::Packet;
 
 // The messages of a packet, in order. A packet that does not divide into
 // whole records (a negative length, or one that runs past the end) fails

@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
-#include "platform/fake/packet_bytes.h"
 #include "platform/platform.h"
 #include "shared/run_state.h"
+#include "tests/support/packet_bytes.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ struct Scenario {
 };
 
 std::string Packet(const std::vector<std::string>& messages, bool cut_length_field = false) {
-  std::string packet = fake::Packet(messages);
+  std::string packet = packets::Packet(messages);
   if (cut_length_field) packet += std::string(2, '\0');
   return packet;
 }

@@ -11,9 +11,9 @@
 #include "driver/status.h"
 #include "driver/walker.h"
 #include "platform/fake/fake_platform.h"
-#include "platform/fake/packet_bytes.h"
 #include "shared/crash_globals.h"
 #include "shared/run_state.h"
+#include "tests/support/packet_bytes.h"
 #include "tests/unit/rewrite_config.h"
 
 namespace {
@@ -384,12 +384,12 @@ TEST(ReplaceWalkTest, AShortMessageSeesNothingOfTheOneBefore) {
   const char kPacket[] = "C:\\BASE\\replies\\NEWS.MSG";
   fake::ResetAll();
   rewrite_test::Load(kNewsRule);
-  fake::File(kPacket) = fake::Record("From: aaaa@x.org\nX: y\nNewsgroups: alt.test\n\nBody\n") +
-                        fake::Record("From: someone@x.org\nX: y");
+  fake::File(kPacket) = packets::Record("From: aaaa@x.org\nX: y\nNewsgroups: alt.test\n\nBody\n") +
+                        packets::Record("From: someone@x.org\nX: y");
   EXPECT_EQ(fake::Run([&] { ProcessFile(String255(kPacket)); }), -1);
   EXPECT_EQ(fake::File(kPacket),
-            fake::Record("From: one@x.org \nX: y\nNewsgroups: alt.test\n\nBody\n") +
-                fake::Record("From: dee@x.org    \nX: y"));
+            packets::Record("From: one@x.org \nX: y\nNewsgroups: alt.test\n\nBody\n") +
+                packets::Record("From: dee@x.org    \nX: y"));
   EXPECT_EQ(fake::Platform().stdout_bytes,
             Line("Newsgroups: alt.test", "one@x.org") + Line(kDefault, "dee@x.org"));
 }

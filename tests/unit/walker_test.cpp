@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
-#include "platform/fake/packet_bytes.h"
 #include "shared/crash_globals.h"
+#include "tests/support/packet_bytes.h"
 
 namespace {
 
 const char kPacket[] = "C:\\BASE\\replies\\NEWS.MSG";
 
-using fake::LengthField;
-using fake::Record;
+using packets::LengthField;
+using packets::Record;
 
 // A message without a From line, so nothing in it is rewritten.
 std::string Body(size_t size) {

@@ -1,6 +1,6 @@
-#include "platform/fake/packet_bytes.h"
+#include "tests/support/packet_bytes.h"
 
-namespace fake {
+namespace packets {
 
 std::string LengthField(uint32_t length) {
   std::string field(4, '\0');
@@ -18,4 +18,4 @@ std::string Packet(const std::vector<std::string>& messages) {
   return packet;
 }
 
-}  // namespace fake
+}  // namespace packets

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace fake {
+namespace packets {
 
 // The 4-byte big-endian length field of a record.
 std::string LengthField(uint32_t length);
@@ -20,4 +20,4 @@ std::string Record(const std::string& message);
 // A packet holding `messages`, each as one record.
 std::string Packet(const std::vector<std::string>& messages);
 
-}  // namespace fake
+}  // namespace packets
