@@ -1,5 +1,7 @@
 // A platform that does nothing, linked with the logic without any library or
 // start-up file: the link fails if the logic uses anything but platform.h.
+// It is the complete list of what a port supplies, and the template for a
+// new one (CONTRIBUTING.md, "Adding a port").
 #include "platform/platform.h"
 #include "platform/raw.h"
 
