@@ -119,8 +119,8 @@ bool ReadCfg() {
   }
 
   TextFile file;
-  tested::TextOpenRead(file, Cfg.CfgName, HeaderBuffer, kHeaderBufferSize);
-  bool opened = TakeError() == 0;
+  bool opened =
+      tested::TextOpenRead(file, Cfg.CfgName, HeaderBuffer, kHeaderBufferSize).Take() == 0;
   if (opened) {
     ReadLines(file);
     checked::TextClose(file);

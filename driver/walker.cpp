@@ -32,8 +32,7 @@ void ProcessFile(const String255& path) {
   Crash.Details = path;
 
   ByteFile packet;
-  tested::FileOpen(packet, path);
-  if (TakeError() != 0) return;
+  if (tested::FileOpen(packet, path).Take() != 0) return;
 
   // HeaderBuffer is zero from index `dirty` on. Others use it before the
   // walk; after a message, the bytes it was read into are the only ones
@@ -55,15 +54,13 @@ void ProcessFile(const String255& path) {
       ClearHeaderBuffer(count, dirty);
     }
     dirty = count;
-    tested::FileRead(packet, HeaderBuffer, count);
-    if (TakeError() != 0) break;
+    if (tested::FileRead(packet, HeaderBuffer, count).Take() != 0) break;
 
     DoReplace();
     Crash.LastProcess = "process after rep";
 
     checked::FileSeek(packet, position);
-    tested::FileWrite(packet, HeaderBuffer, count);
-    if (TakeError() != 0) break;
+    if (tested::FileWrite(packet, HeaderBuffer, count).Take() != 0) break;
     // A next record beyond what a 32-bit position reaches lies beyond the
     // end of any packet: the walk ends, where the wrapped sum would lead
     // back towards the start of the file.

@@ -4,7 +4,8 @@
 // File and console operations come in two kinds, and the kind is part of the
 // name at every call site:
 //   tested::  a failure leaves a pending error number; the caller takes it
-//             with TakeError() right after the call and decides what to do.
+//             right after the call, with .Take() on the operation's result
+//             (the compiler refuses a dropped result), and decides what to do.
 //   checked:: a failure is a fatal run-time error: the program ends through
 //             the exit chain with the error number as its exit code
 //             (100 short read, 101 failed or short write, 203 no memory,
@@ -122,22 +123,33 @@ void SetOpenMode(uint8_t mode);
 // Returns the pending error number (0 when none) and clears it.
 int32_t TakeError();
 
+// What a tested operation returns: the duty to take, at once, the error it
+// may have left pending. The compiler refuses a call that drops it; the
+// caller writes tested::FileOpen(file, name).Take() and decides on the
+// number. Only a test of the pending error itself leaves it, with a cast to
+// void.
+class [[nodiscard]] ErrorToTake {
+ public:
+  // TakeError(): the pending error number (0 when none), cleared.
+  [[nodiscard]] int32_t Take() const { return TakeError(); }
+};
+
 namespace tested {
 
 // Opens an existing text file for reading only, others denied write access,
 // with `buffer` (of `size` bytes) as its read buffer.
-void TextOpenRead(TextFile& file, const String255& name, char* buffer, uint32_t size);
+ErrorToTake TextOpenRead(TextFile& file, const String255& name, char* buffer, uint32_t size);
 
 // Creates a text file for writing, replacing one that exists.
-void TextCreate(TextFile& file, const String255& name);
+ErrorToTake TextCreate(TextFile& file, const String255& name);
 
 // Opens an existing file for byte access with the open mode.
-void FileOpen(ByteFile& file, const String255& name);
+ErrorToTake FileOpen(ByteFile& file, const String255& name);
 
 // Reads / writes exactly `count` bytes at the current position; fewer is a
 // failure (100 for a read, 101 for a write).
-void FileRead(ByteFile& file, void* buffer, uint32_t count);
-void FileWrite(ByteFile& file, const void* buffer, uint32_t count);
+ErrorToTake FileRead(ByteFile& file, void* buffer, uint32_t count);
+ErrorToTake FileWrite(ByteFile& file, const void* buffer, uint32_t count);
 
 }  // namespace tested
 

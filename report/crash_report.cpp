@@ -65,10 +65,9 @@ void CrashHandler() {
 
     Report.ReportFileName = ChangeExt(ProgramPath(), "ERR");
     TextFile report;
-    tested::TextCreate(report, Report.ReportFileName);
     // "Infomation" is the program's own spelling, which scripts that read
     // its output may match: keep it.
-    if (TakeError() != 0) {
+    if (tested::TextCreate(report, Report.ReportFileName).Take() != 0) {
       checked::StdWrite("Could not write Error Infomation to ");
       checked::StdWrite(Report.ReportFileName);
       checked::StdWrite("!");

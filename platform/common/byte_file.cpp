@@ -44,19 +44,22 @@ int32_t WriteExactly(int32_t handle, const void* buffer, uint32_t count) {
 
 namespace tested {
 
-void FileOpen(ByteFile& file, const String255& name) {
-  if (Common.PendingError != 0) return;
+ErrorToTake FileOpen(ByteFile& file, const String255& name) {
+  if (Common.PendingError != 0) return {};
   Common.PendingError = raw::Open(name.Text(), Common.ByteOpenMode, file.handle);
+  return {};
 }
 
-void FileRead(ByteFile& file, void* buffer, uint32_t count) {
-  if (Common.PendingError != 0) return;
+ErrorToTake FileRead(ByteFile& file, void* buffer, uint32_t count) {
+  if (Common.PendingError != 0) return {};
   Common.PendingError = ReadExactly(file, buffer, count);
+  return {};
 }
 
-void FileWrite(ByteFile& file, const void* buffer, uint32_t count) {
-  if (Common.PendingError != 0) return;
+ErrorToTake FileWrite(ByteFile& file, const void* buffer, uint32_t count) {
+  if (Common.PendingError != 0) return {};
   Common.PendingError = WriteExactly(file.handle, buffer, count);
+  return {};
 }
 
 }  // namespace tested

@@ -38,22 +38,24 @@ int32_t WriteAll(TextFile& file, const char* text, uint32_t count) {
 
 namespace tested {
 
-void TextOpenRead(TextFile& file, const String255& name, char* buffer, uint32_t size) {
-  if (Common.PendingError != 0) return;
+ErrorToTake TextOpenRead(TextFile& file, const String255& name, char* buffer, uint32_t size) {
+  if (Common.PendingError != 0) return {};
   file.buffer = buffer;
   file.size = size;
   file.next = 0;
   file.filled = 0;
   Common.PendingError = raw::Open(name.Text(), kTextReadMode, file.handle);
+  return {};
 }
 
-void TextCreate(TextFile& file, const String255& name) {
-  if (Common.PendingError != 0) return;
+ErrorToTake TextCreate(TextFile& file, const String255& name) {
+  if (Common.PendingError != 0) return {};
   file.buffer = nullptr;
   file.size = 0;
   file.next = 0;
   file.filled = 0;
   Common.PendingError = raw::Create(name.Text(), file.handle);
+  return {};
 }
 
 }  // namespace tested

@@ -62,7 +62,7 @@ class CrashReportTest : public ::testing::Test {
   // A packet that cannot be opened, closed anyway: fatal error 2.
   static void FailWithFileNotFound() {
     ByteFile packet;
-    tested::FileOpen(packet, kNewsPacket);
+    static_cast<void>(tested::FileOpen(packet, kNewsPacket));  // left pending
     checked::FileClose(packet);
   }
 

@@ -23,13 +23,12 @@ TEST(PendingErrorTest, FileOperationsDoNothingUntilTheErrorIsTaken) {
   fake::File("A") = "abc";
   ByteFile missing;
   ByteFile present;
-  tested::FileOpen(missing, "MISSING");
-  tested::FileOpen(present, "A");  // does nothing: an error is pending
+  static_cast<void>(tested::FileOpen(missing, "MISSING"));  // left pending
+  static_cast<void>(tested::FileOpen(present, "A"));        // does nothing: an error is pending
   EXPECT_EQ(CountCalls(fake::Op::kOpen), 1);
   EXPECT_EQ(TakeError(), 2);
   EXPECT_EQ(TakeError(), 0);
-  tested::FileOpen(present, "A");
-  EXPECT_EQ(TakeError(), 0);
+  EXPECT_EQ(tested::FileOpen(present, "A").Take(), 0);
   EXPECT_EQ(CountCalls(fake::Op::kOpen), 2);
 }
 
@@ -38,10 +37,9 @@ TEST(PendingErrorTest, CheckedOperationEndsTheProgramWithThePendingNumber) {
   fake::File("A") = "abc";
   int status = fake::Run([] {
     ByteFile file;
-    tested::FileOpen(file, "A");
-    TakeError();
-    tested::FileOpen(file, "MISSING");
-    checked::FileSeek(file, 0);  // finds error 2 pending
+    EXPECT_EQ(tested::FileOpen(file, "A").Take(), 0);
+    static_cast<void>(tested::FileOpen(file, "MISSING"));  // left pending
+    checked::FileSeek(file, 0);                            // finds error 2 pending
   });
   EXPECT_EQ(status, 2);
   EXPECT_EQ(CountCalls(fake::Op::kSeek), 0);
@@ -54,16 +52,14 @@ TEST(PendingErrorTest, ShortTransfersAreReadAndWriteFailures) {
   fake::File("A") = "abc";
   ByteFile file;
   char buffer[8];
-  tested::FileOpen(file, "A");
-  tested::FileRead(file, buffer, 4);
-  EXPECT_EQ(TakeError(), 100);
+  ASSERT_EQ(tested::FileOpen(file, "A").Take(), 0);
+  EXPECT_EQ(tested::FileRead(file, buffer, 4).Take(), 100);
   fake::Platform().inject = [](const fake::Call& call) {
     return call.op == fake::Op::kWrite ? 39 : 0;
   };
-  tested::FileWrite(file, buffer, 1);
-  EXPECT_EQ(TakeError(), 39);
-  tested::FileWrite(file, buffer, 0);  // no bytes: the system is not asked
-  EXPECT_EQ(TakeError(), 0);
+  EXPECT_EQ(tested::FileWrite(file, buffer, 1).Take(), 39);
+  // No bytes: the system is not asked.
+  EXPECT_EQ(tested::FileWrite(file, buffer, 0).Take(), 0);
 }
 
 // Reads every line as the configuration reader does.
@@ -72,8 +68,7 @@ std::string ReadLines(const std::string& bytes, uint32_t buffer_size, uint32_t c
   fake::File("T") = bytes;
   std::string buffer(buffer_size, '\0');
   TextFile file;
-  tested::TextOpenRead(file, "T", buffer.data(), buffer_size);
-  EXPECT_EQ(TakeError(), 0);
+  EXPECT_EQ(tested::TextOpenRead(file, "T", buffer.data(), buffer_size).Take(), 0);
   std::string lines;
   char line[64];
   while (!checked::TextEof(file)) {
@@ -162,7 +157,7 @@ TEST(ExitChainTest, HandlersRunOnceWithTheSlotEmptyAndNoPendingError) {
   };
   EXPECT_EQ(fake::Run([] {
               ByteFile file;
-              tested::FileOpen(file, "MISSING");  // left pending
+              static_cast<void>(tested::FileOpen(file, "MISSING"));  // left pending
               Halt(7);
             }),
             7);
@@ -178,12 +173,12 @@ TEST(ExitChainTest, FatalErrorInsideAHandlerEndsWithTheNewNumber) {
     Exit.ExitHandlerSlot = [] {
       ++runs;
       ByteFile file;
-      tested::FileOpen(file, "MISSING");
-      checked::FileClose(file);  // fatal with the pending 2
+      static_cast<void>(tested::FileOpen(file, "MISSING"));  // left pending
+      checked::FileClose(file);                              // fatal with the pending 2
     };
     EXPECT_EQ(fake::Run([] {
                 ByteFile file;
-                tested::FileOpen(file, "MISSING");
+                static_cast<void>(tested::FileOpen(file, "MISSING"));  // left pending
                 checked::FileClose(file);  // fatal with 2... then 2 again
               }),
               2);
