@@ -13,7 +13,7 @@
 #include <string>
 
 #include "bench/message_maker.h"
-#include "tests/support/packet_bytes.h"
+#include "testsupport/packet_bytes.h"
 
 namespace {
 

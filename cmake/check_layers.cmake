@@ -6,10 +6,10 @@
 # Each folder is a layer with a rank. A file may include headers of its own
 # folder and of folders of a lower rank, never of the same rank or higher;
 # so config/ and report/, which share a rank, never include each other.
-# tests/ may include everything, fuzz/ and bench/ everything but tests/
-# apart from tests/support/, the tests' support code that they share.
-# tools/ holds the host build tools: they include nothing of the programs,
-# and only tests/ includes them.
+# tests/ may include everything, fuzz/ and bench/ everything but tests/;
+# testsupport/ (packets built in memory) serves all three and includes
+# nothing of them. tools/ holds the host build tools: they include nothing of
+# the programs, and only tests/ includes them.
 cmake_minimum_required(VERSION 3.25)
 
 set(layer_driver 7)
@@ -24,7 +24,7 @@ set(layer_platform/check 4)
 set(layer_platform/common 3)
 set(layer_platform/freestanding 3)
 set(layer_platform 2)
-set(layer_tests/support 8)
+set(layer_testsupport 8)
 set(layer_fuzz 9)
 set(layer_bench 9)
 set(layer_tests 10)
@@ -33,13 +33,11 @@ set(layer_tools 1)
 # The layers that no folder but tests/ may include.
 set(only_for_tests tests tools)
 
-# The layer of a path relative to the top: platform/<sub>/, tests/support/ or
-# the first folder.
+# The layer of a path relative to the top: platform/<sub>/ or the first
+# folder.
 function(layer_of path out)
   if(path MATCHES "^platform/([^/]+)/")
     set(${out} "platform/${CMAKE_MATCH_1}" PARENT_SCOPE)
-  elseif(path MATCHES "^tests/support/")
-    set(${out} "tests/support" PARENT_SCOPE)
   elseif(path MATCHES "^([^/]+)/")
     set(${out} "${CMAKE_MATCH_1}" PARENT_SCOPE)
   else()
@@ -50,7 +48,8 @@ endfunction()
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
      ${SOURCE_DIR}/driver/* ${SOURCE_DIR}/config/* ${SOURCE_DIR}/report/*
      ${SOURCE_DIR}/shared/* ${SOURCE_DIR}/platform/* ${SOURCE_DIR}/tests/*
-     ${SOURCE_DIR}/fuzz/* ${SOURCE_DIR}/bench/* ${SOURCE_DIR}/tools/*)
+     ${SOURCE_DIR}/fuzz/* ${SOURCE_DIR}/bench/* ${SOURCE_DIR}/tools/*
+     ${SOURCE_DIR}/testsupport/*)
 list(FILTER sources INCLUDE REGEX "\\.(cpp|h|S)$")
 
 set(violations)

@@ -32,7 +32,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/packet_bytes.h"
+#include "testsupport/packet_bytes.h"
 
 namespace e2e {
 

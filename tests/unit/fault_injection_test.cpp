@@ -18,7 +18,7 @@
 #include "platform/fake/fake_platform.h"
 #include "platform/platform.h"
 #include "shared/run_state.h"
-#include "tests/support/packet_bytes.h"
+#include "testsupport/packet_bytes.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "platform/fake/fake_platform.h"
 #include "shared/crash_globals.h"
 #include "shared/run_state.h"
-#include "tests/support/packet_bytes.h"
+#include "testsupport/packet_bytes.h"
 #include "tests/unit/rewrite_config.h"
 
 namespace {

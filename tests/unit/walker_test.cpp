@@ -10,7 +10,7 @@
 
 #include "platform/fake/fake_platform.h"
 #include "shared/crash_globals.h"
-#include "tests/support/packet_bytes.h"
+#include "testsupport/packet_bytes.h"
 
 namespace {
 

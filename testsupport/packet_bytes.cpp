@@ -1,4 +1,4 @@
-#include "tests/support/packet_bytes.h"
+#include "testsupport/packet_bytes.h"
 
 namespace packets {
 
