@@ -112,7 +112,7 @@ function(quib_archive component target program stem system platforms)
       COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/LICENSE -DOUTPUT=${dir}/LICENSE.TXT
               -P ${dos_text})
   set(depends ${header} ${example} ${changelog} ${CMAKE_SOURCE_DIR}/LICENSE ${inert_config}
-              ${whatsnew} ${dos_text})
+              ${whatsnew} ${CMAKE_SOURCE_DIR}/cmake/changelog_date.cmake ${dos_text})
   add_custom_command(OUTPUT ${outputs} ${commands} DEPENDS ${depends}
                      COMMENT "${system} archive: its text files with DOS line ends" VERBATIM)
   add_custom_target(quib_${component}_archive_files ALL DEPENDS ${outputs})

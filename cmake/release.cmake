@@ -36,18 +36,12 @@ endif()
 
 # The day this version was entered, YYYY-MM-DD: the date of the newest entry
 # of packaging/changelog (" -- maintainer  Thu, 17 Dec 2026 00:00:00 +0000").
+include(${CMAKE_CURRENT_LIST_DIR}/changelog_date.cmake)
 file(STRINGS ${CMAKE_SOURCE_DIR}/packaging/changelog changelog_trailer REGEX "^ -- " LIMIT_COUNT 1)
-if(NOT changelog_trailer MATCHES ", ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+quib_changelog_date("${changelog_trailer}" QUIB_RELEASE_DATE)
+if(QUIB_RELEASE_DATE STREQUAL "")
   message(FATAL_ERROR "packaging/changelog: no date in its newest entry's last line")
 endif()
-set(release_day ${CMAKE_MATCH_1})
-set(release_year ${CMAKE_MATCH_3})
-set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-list(FIND month_names ${CMAKE_MATCH_2} release_month)
-math(EXPR release_month "${release_month} + 1")
-string(REGEX REPLACE "^([0-9])$" "0\\1" release_month ${release_month})
-string(REGEX REPLACE "^([0-9])$" "0\\1" release_day ${release_day})
-set(QUIB_RELEASE_DATE "${release_year}-${release_month}-${release_day}")
 
 # "Name <mail>": the report's last line, the package's Maintainer.
 set(QUIB_CONTACT "${QUIB_CONTACT_NAME} <${QUIB_CONTACT_EMAIL}>")

@@ -8,8 +8,8 @@
 # A changelog entry is "quib (<version>) <distribution>; urgency=<urgency>",
 # its lines of changes (indented), and " -- <maintainer>  <date>" with the
 # date as "Thu, 17 Dec 2026 00:00:00 +0000".
+include(${CMAKE_CURRENT_LIST_DIR}/changelog_date.cmake)
 file(READ ${CHANGELOG} changelog)
-set(month_names Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
 set(text "WHATSNEW.TXT - what changed in each version of Quib, newest first\n")
 set(version "")
 # Line by line, without lists: the lines hold semicolons.
@@ -22,20 +22,18 @@ while(NOT changelog STREQUAL "")
   math(EXPR end "${end} + 1")
   string(SUBSTRING "${changelog}" ${end} -1 changelog)
 
+  set(date "")
+  if(line MATCHES "^ -- ")
+    quib_changelog_date("${line}" date)
+  endif()
   if(line MATCHES "^quib \\(([^)]+)\\)")
     set(version ${CMAKE_MATCH_1})
     set(changes "")
-  elseif(line MATCHES "^ -- .*, ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  elseif(NOT date STREQUAL "")
     if(version STREQUAL "")
       message(FATAL_ERROR "${CHANGELOG}: a trailer line without its entry: ${line}")
     endif()
-    set(day ${CMAKE_MATCH_1})
-    set(year ${CMAKE_MATCH_3})
-    list(FIND month_names ${CMAKE_MATCH_2} month)
-    math(EXPR month "${month} + 1")
-    string(REGEX REPLACE "^([0-9])$" "0\\1" month ${month})
-    string(REGEX REPLACE "^([0-9])$" "0\\1" day ${day})
-    set(heading "Quib ${version}, released ${year}-${month}-${day}")
+    set(heading "Quib ${version}, released ${date}")
     string(LENGTH "${heading}" length)
     string(REPEAT "-" ${length} underline)
     # The changes without the empty lines around them.
