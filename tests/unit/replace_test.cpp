@@ -13,8 +13,8 @@
 #include "platform/fake/fake_platform.h"
 #include "shared/crash_globals.h"
 #include "shared/run_state.h"
-#include "testsupport/packet_bytes.h"
 #include "tests/unit/rewrite_config.h"
+#include "testsupport/packet_bytes.h"
 
 namespace {
 
