@@ -39,7 +39,7 @@ std::vector<char> Buffer(const std::string& text, size_t offset, size_t size, ch
   return buffer;
 }
 
-TEST(TextSearchSpeedTest, WithinFindsWhatThePlainScanFinds) {
+TEST(TextSearchFormsTest, WithinFindsWhatThePlainScanFinds) {
   struct Case {
     std::string text;
     std::string pattern;
@@ -83,7 +83,7 @@ TEST(TextSearchSpeedTest, WithinFindsWhatThePlainScanFinds) {
   EXPECT_EQ(StrPosCIWithin(text, text + sizeof text, nullptr), nullptr);
 }
 
-TEST(TextSearchSpeedTest, TerminatorInTheBuffersLastByte) {
+TEST(TextSearchFormsTest, TerminatorInTheBuffersLastByte) {
   // The text fills the buffer: no whole word is left after the terminator.
   for (size_t size = 1; size <= 40; ++size) {
     std::string text(size - 1, 'x');
@@ -97,7 +97,7 @@ TEST(TextSearchSpeedTest, TerminatorInTheBuffersLastByte) {
 
 // A buffer that holds no terminator at all: the search stops at the
 // buffer's end, with or without a match before it, and reads nothing after.
-TEST(TextSearchSpeedTest, NoTerminatorInTheBuffer) {
+TEST(TextSearchFormsTest, NoTerminatorInTheBuffer) {
   for (size_t size : {1u, 7u, 8u, 9u, 40u}) {
     std::vector<char> buffer(size, 'x');
     buffer[size - 1] = 'y';
@@ -110,7 +110,7 @@ TEST(TextSearchSpeedTest, NoTerminatorInTheBuffer) {
 // Random texts and patterns over a small alphabet full of near misses: both
 // cases of letters, the folding code page pairs, header punctuation, line
 // feeds. Random bytes stand before the text and after its terminator.
-TEST(TextSearchSpeedTest, RandomTextsAgreeWithThePlainScan) {
+TEST(TextSearchFormsTest, RandomTextsAgreeWithThePlainScan) {
   const std::string alphabet =
       "aAbB:-\n +=\x91\x92\x84\x8E\xA0"
       "0";
@@ -150,7 +150,7 @@ TEST(TextSearchSpeedTest, RandomTextsAgreeWithThePlainScan) {
 // The end of a header, its empty line or its terminator: at every place
 // relative to the 8- and 16-byte steps, with line feeds and pairs behind
 // the text.
-TEST(TextSearchSpeedTest, EmptyLineAgreesWithThePlainScan) {
+TEST(TextSearchFormsTest, EmptyLineAgreesWithThePlainScan) {
   std::mt19937 random(1217);
   auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
   const std::string alphabet = "abcdefg\n:";
@@ -186,7 +186,7 @@ TEST(TextSearchSpeedTest, EmptyLineAgreesWithThePlainScan) {
 
 // The keyword test of the configuration reader: a pattern at the very start
 // of a text, the same answer as the search's first occurrence there.
-TEST(TextSearchSpeedTest, StartsWithAgreesWithTheSearch) {
+TEST(TextSearchFormsTest, StartsWithAgreesWithTheSearch) {
   std::mt19937 random(2024);
   auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
   const std::string alphabet = "aAbB\x91\x92 -";
