@@ -3,6 +3,7 @@
 #include "config/cfg_state.h"
 #include "config/placeholder_index.h"
 #include "config/rule_index.h"
+#include "config/std_line.h"
 #include "config/text_match.h"
 #include "platform/platform.h"
 #include "shared/crash_globals.h"
@@ -20,11 +21,6 @@ constexpr char kLineFeed = '\n';
 constexpr char kRuleSeparator[] = "\"::\"";
 constexpr char kSubdirectory[] = "\\vesk\\";
 constexpr char kCfgExt[] = "cfg";
-
-void WriteLine(const char* text) {
-  checked::StdWrite(text);
-  checked::StdLineEnd();
-}
 
 // True when `keyword` first occurs, in any letter case, at the very start of
 // `text`; what follows the keyword is not looked at.

@@ -1,16 +1,12 @@
 #include "config/dump.h"
 
 #include "config/cfg_state.h"
+#include "config/std_line.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
 #include "shared/pattern_syntax.h"
 
 namespace {
-
-void WriteLine(const char* text) {
-  checked::StdWrite(text);
-  checked::StdLineEnd();
-}
 
 // A match text stored with a leading line feed was written with a '^'.
 void WriteMatch(const char* match) {
