@@ -22,12 +22,6 @@ constexpr char kRuleSeparator[] = "\"::\"";
 constexpr char kSubdirectory[] = "\\vesk\\";
 constexpr char kCfgExt[] = "cfg";
 
-// True when `keyword` first occurs, in any letter case, at the very start of
-// `text`; what follows the keyword is not looked at.
-bool BeginsWith(const char* text, const char* keyword) {
-  return StartsWithCI(text, keyword);
-}
-
 // The first exact occurrence of `pattern` in `text`, or none.
 const char* FindExact(const char* text, const char* pattern) {
   for (const char* start = text; *start != '\0'; ++start) {
@@ -65,19 +59,22 @@ void AddRule(const char* line) {
   if (match != nullptr && match[0] == kLeadingCaret) match[0] = kLineFeed;
 }
 
+// A keyword counts at the very start of the line, in any letter case, and
+// what follows it is not looked at: "DEFAULTS" and "default=" begin default
+// lines too.
 void HandleLine(const char* line) {
   const char* p = SkipChar(line, ' ');
   if (*p == Cfg.CommentChar || *p == '\0') return;
-  if (BeginsWith(p, "DEFAULT")) {
+  if (StartsWithCI(p, "DEFAULT")) {
     char* value = QuotedValue(p, kQuote, kQuote);
     if (value != nullptr) ReplaceOwned(Cfg.DefaultFrom, value);
-  } else if (BeginsWith(p, "PATTERN")) {
+  } else if (StartsWithCI(p, "PATTERN")) {
     AddPattern(p);
-  } else if (BeginsWith(p, "WRITESTDOUT")) {
+  } else if (StartsWithCI(p, "WRITESTDOUT")) {
     SetFlag(Cfg.WriteStdout, p);
-  } else if (BeginsWith(p, "WRITEVIDIO")) {  // spelt so in users' files: keep it
+  } else if (StartsWithCI(p, "WRITEVIDIO")) {  // spelt so in users' files: keep it
     SetFlag(Cfg.WriteVidio, p);
-  } else if (BeginsWith(p, "PAD-HEADER")) {
+  } else if (StartsWithCI(p, "PAD-HEADER")) {
     char* value = QuotedValue(p, kQuote, kQuote);
     if (value != nullptr) ReplaceOwned(Cfg.PadHeader, value);
   } else if (*p == kQuote) {
