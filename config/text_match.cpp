@@ -73,6 +73,9 @@ char UpperChar(char ch) {
   return static_cast<char>(kFold.upper[static_cast<uint8_t>(ch)]);
 }
 
+// One of the text helpers that the program does not call itself: it reads
+// with StartsWithCI and the Within forms, which the tests, the fuzz targets
+// and the benchmarks check against this plain search.
 const char* StrPosCI(const char* text, const char* pattern) {
   if (text == nullptr || pattern == nullptr || *text == '\0' || *pattern == '\0') return nullptr;
   // Only the pattern side is folded: its first character matches exactly
@@ -92,6 +95,8 @@ bool StartsWithCI(const char* text, const char* pattern) {
   return MatchesAt(text, pattern);
 }
 
+// Not called by the program either, which uses PosCIWithin; the tests check
+// the two against each other.
 uint32_t PosCI(const char* text, const char* pattern) {
   const char* place = StrPosCI(text, pattern);
   return place == nullptr ? 0 : static_cast<uint32_t>(place - text) + 1;
