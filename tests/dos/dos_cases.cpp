@@ -2,12 +2,14 @@
 // alike and must come out the same; the rest show what only the DOS program
 // does: its 79-character name cut, its heap of owned texts, its environment
 // block and its fatal-error address.
+#include <iterator>
 #include <regex>
 #include <set>
 
 #include "gtest/gtest.h"
 #include "tests/dos/dos_case.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/long_messages.h"
 
 namespace dos_test {
 namespace {
@@ -215,6 +217,29 @@ std::vector<DosCase> MakeCases() {
                                std::string::npos)
                          << dos.out;
                    }});
+  // A message of 64 KB or more, then one that the default rewrites, in both
+  // packets: the seek past the long one takes all four bytes of its length.
+  std::vector<long_messages::Length> lengths(std::begin(long_messages::kLengths),
+                                             std::end(long_messages::kLengths));
+  lengths.push_back(long_messages::kOver16Megabytes);
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    const auto& length = lengths[i];
+    const std::string before = long_messages::Long(length.length, length.from_line);
+    cases.push_back(
+        {.folder = "LONG" + std::to_string(i + 1),
+         .files = {{kNews, Packet({before, long_messages::Follower("news")})},
+                   {kMail, Packet({before, long_messages::Follower("mail")})},
+                   {kBaseConfig, long_messages::Config()}},
+         .env = {{"HOME", "@\\BASE"}},
+         .check = [length](const Outcome& dos) {
+           EXPECT_EQ(dos.exit_code, 0);
+           const std::string after = long_messages::LongAfter(length.length, length.from_line);
+           EXPECT_TRUE(long_messages::SameBytes(
+               dos.files.at(kNews), Packet({after, long_messages::FollowerAfter("news")})));
+           EXPECT_TRUE(long_messages::SameBytes(
+               dos.files.at(kMail), Packet({after, long_messages::FollowerAfter("mail")})));
+         }});
+  }
   // Owned texts of more than 16 KB fit the heap.
   {
     std::vector<std::string> lines = {"DEFAULT \"Heap Writer <heap@example.org>\""};

@@ -3,7 +3,8 @@
 // where no 32-bit file position reaches. The walk must end there; taken
 // modulo 2^32 the position would lead back near the start of the packet,
 // where the first message's bytes read as a length field that leads to the
-// second record again, for ever.
+// second record again, for ever. And a message of over 16 MB followed by one
+// that must be rewritten: the smaller long ones are among the walk's tests.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "gtest/gtest.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/long_messages.h"
 
 namespace {
 
@@ -128,6 +130,13 @@ TEST(E2eHugePacket, LastRecordEndingAtFourGigabytesLessOneEndsNormally) {
     EXPECT_EQ(ReadAt(packet, kSecondMessage, 27), "From: New <new@example.org>");
     EXPECT_FALSE(base.Exists(std::string(e2e::ProgramName(program)) + ".ERR"));
   }
+}
+
+// In both packets a message of over 16 MB, then one that the default
+// rewrites: the walk reaches the second only when all four bytes of the
+// first one's length field count at their places.
+TEST(E2eHugePacket, MessageAfterOneOfOver16MegabytesIsRewritten) {
+  long_messages::ExpectMessageAfterLongOneRewritten(long_messages::kOver16Megabytes);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 //
 // Whether a packet was walked shows in its modification time: the walker
 // writes every message back, even unchanged. The packets hold messages
-// without a From line, which a run leaves byte for byte as they were.
+// without a From line, which a run leaves byte for byte as they were; only
+// the messages after long ones have From lines, to show that the walk
+// reached them.
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -14,6 +16,7 @@
 
 #include "gtest/gtest.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/long_messages.h"
 
 namespace {
 
@@ -243,6 +246,15 @@ TEST(E2ePackets, StayByteIdenticalWhateverTheirRecords) {
       EXPECT_TRUE(base.WrittenSinceAged("replies/MAIL.MSG"));
     }
   }
+}
+
+// In both packets a message of 64 KB or more, then one that the default
+// rewrites: the walk reaches the second only when it measures the first
+// through every byte of its length field. The message of over 16 MB is
+// among the huge packets' tests, which take seconds.
+TEST(E2ePackets, MessageAfterALongOneIsRewritten) {
+  for (const auto& length : long_messages::kLengths)
+    long_messages::ExpectMessageAfterLongOneRewritten(length);
 }
 
 TEST(E2ePackets, ThoseThatCannotBeOpenedAreSkippedSilently) {

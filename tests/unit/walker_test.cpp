@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "platform/fake/fake_platform.h"
 #include "shared/crash_globals.h"
+#include "tests/e2e/long_messages.h"
 #include "testsupport/packet_bytes.h"
 
 namespace {
@@ -81,6 +83,23 @@ INSTANTIATE_TEST_SUITE_P(
         PacketCase{"LengthCutAfterOne", Record("ab") + std::string(1, '\0'), "R4 R2 W2 R4", 100},
         PacketCase{"LengthCutAfterThree", Record("ab") + std::string(3, '\0'), "R4 R2 W2 R4", 100}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Messages of 64 KB and more: the record after each is found only when
+// every byte of the length field counts at its place.
+std::vector<PacketCase> LongMessageCases() {
+  std::vector<PacketCase> cases;
+  std::vector<long_messages::Length> lengths(std::begin(long_messages::kLengths),
+                                             std::end(long_messages::kLengths));
+  lengths.push_back(long_messages::kOver16Megabytes);
+  for (const auto& length : lengths)
+    cases.push_back(
+        {length.name, Record(Body(length.length)) + Record("ab"), "R4 R8193 W8193 R4 R2 W2", -1});
+  return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(LongMessageThenMessage, WalkerTest,
+                         ::testing::ValuesIn(LongMessageCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class WalkerFailureTest : public ::testing::Test {
  protected:
