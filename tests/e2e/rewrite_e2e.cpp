@@ -114,6 +114,41 @@ TEST(E2eRewrite, ASecondRunKeepsTheRewrittenPackets) {
   }
 }
 
+// Rule lines past the 65th take no entry: a message that only the 66th or
+// a later rule matches gets the default, one that the 65th matches gets
+// that rule's value.
+TEST(E2eRewrite, RuleLinesPastThe65thMatchNothing) {
+  std::string config = "DEFAULT \"Dee <dee@default.example>\"\r\nWRITEVIDIO \"no\"\r\n";
+  for (int i = 1; i <= 70; ++i) {
+    std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+    config += "\"X-Key: k" + n + "\"::\"Rule " + n + " <r" + n + "@example.org>\"\r\n";
+  }
+  auto message = [](const std::string& key, std::string value) {
+    value.resize(40, ' ');
+    return "X-Key: " + key + "\nFrom: " + value + "\nSubject: s\n\nBody.\n";
+  };
+  const std::string old_value(40, 'o');
+  for (Program program : kBothPrograms) {
+    SCOPED_TRACE(ProgramName(program));
+    TempBase base;
+    base.WriteFile(std::string("vesk/") + ProgramName(program) + ".cfg", config);
+    base.WriteFile("replies/NEWS.MSG", Packet({message("k65", old_value), message("k66", old_value),
+                                               message("k70", old_value)}));
+
+    RunResult run = base.Run(program, {.env = base.LogdirEnv()});
+
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out, Banner(program) +
+                           "X-Key: k65                -=> Rule 65 <r65@example.org>\r\n"
+                           "* Default *               -=> Dee <dee@default.example>\r\n"
+                           "* Default *               -=> Dee <dee@default.example>\r\n");
+    EXPECT_EQ(base.ReadFile("replies/NEWS.MSG"),
+              Packet({message("k65", "Rule 65 <r65@example.org>"),
+                      message("k66", "Dee <dee@default.example>"),
+                      message("k70", "Dee <dee@default.example>")}));
+  }
+}
+
 // With the clock frozen at 03:04:05.00 the DOS flavour's seed is
 // 5 * 2^24 + 0 * 2^16 + 3 * 2^8 + 4, and the generator's draws for four
 // alternatives give Bob, Ann, Dee, Cy, Ann, Bob: two per message, in packet

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "config/cfg_state.h"
+#include "driver/replace.h"
 #include "driver/walker.h"
 #include "platform/platform.h"
 #include "shared/crash_globals.h"
@@ -199,6 +201,39 @@ TEST(CfgReaderTest, TablesStopAt35PatternsAnd65Rules) {
   EXPECT_STREQ(Cfg.RuleFrom[65], "f64");
   ReleaseCfg();  // as the driver does at the end of a run
   EXPECT_EQ(fake::Platform().memory_in_use, 0u) << "lines past the limits take no memory";
+}
+
+// A rule line past the 65th takes no entry: a header in which only such a
+// rule's match text occurs gets the default, as if the line were not there.
+TEST(CfgReaderTest, RuleLinesPastThe65thMatchNothing) {
+  std::string text = "DEFAULT \"Dee <dee@default.example>\"\r\n";
+  for (int i = 1; i <= 70; ++i) {
+    std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+    text += "\"X-Key: k" + n + "\"::\"Rule " + n + " <r" + n + "@example.org>\"\r\n";
+  }
+  struct Case {
+    const char* key;
+    std::string from;  // the From value afterwards
+  };
+  for (const Case& c :
+       {Case{"k65", "Rule 65 <r65@example.org>"}, Case{"k66", "Dee <dee@default.example>"},
+        Case{"k70", "Dee <dee@default.example>"}}) {
+    SCOPED_TRACE(c.key);
+    ASSERT_EQ(Load(text), -1);
+    EXPECT_EQ(Cfg.RuleCount, 65);
+    const std::string old_value(40, 'o');
+    auto message = [&c](const std::string& value) {
+      return "From: " + value + "\nX-Key: " + std::string(c.key) + "\n\nbody\n";
+    };
+    const std::string before = message(old_value);
+    std::fill(HeaderBuffer, HeaderBuffer + kHeaderBufferSize, '\0');
+    std::copy(before.begin(), before.end(), HeaderBuffer);
+    ASSERT_EQ(fake::Run([] { DoReplace(); }), -1);
+    std::string value = c.from;
+    value.resize(old_value.size(), ' ');
+    EXPECT_EQ(std::string(HeaderBuffer), message(value));
+    ReleaseCfg();
+  }
 }
 
 TEST(CfgReaderTest, ReadsThroughTheHeaderBuffer) {
