@@ -1,15 +1,15 @@
 // Byte-access files, the pending error and the open mode.
-#include "platform/common/shared_state.h"
+#include "platform/common/io_state.h"
 #include "platform/platform.h"
 #include "platform/raw.h"
 
 void SetOpenMode(uint8_t mode) {
-  Common.ByteOpenMode = mode;
+  Io.ByteOpenMode = mode;
 }
 
 int32_t TakeError() {
-  int32_t error = Common.PendingError;
-  Common.PendingError = 0;
+  int32_t error = Io.PendingError;
+  Io.PendingError = 0;
   return error;
 }
 
@@ -28,7 +28,7 @@ int32_t ReadExactly(ByteFile& file, void* buffer, uint32_t count) {
 }  // namespace
 
 int32_t CloseHandle(int32_t& handle) {
-  if (Common.PendingError != 0) return 0;
+  if (Io.PendingError != 0) return 0;
   int32_t error = raw::Close(handle);
   handle = -1;
   return error;
@@ -45,20 +45,20 @@ int32_t WriteExactly(int32_t handle, const void* buffer, uint32_t count) {
 namespace tested {
 
 ErrorToTake FileOpen(ByteFile& file, const String255& name) {
-  if (Common.PendingError != 0) return {};
-  Common.PendingError = raw::Open(name.Text(), Common.ByteOpenMode, file.handle);
+  if (Io.PendingError != 0) return {};
+  Io.PendingError = raw::Open(name.Text(), Io.ByteOpenMode, file.handle);
   return {};
 }
 
 ErrorToTake FileRead(ByteFile& file, void* buffer, uint32_t count) {
-  if (Common.PendingError != 0) return {};
-  Common.PendingError = ReadExactly(file, buffer, count);
+  if (Io.PendingError != 0) return {};
+  Io.PendingError = ReadExactly(file, buffer, count);
   return {};
 }
 
 ErrorToTake FileWrite(ByteFile& file, const void* buffer, uint32_t count) {
-  if (Common.PendingError != 0) return {};
-  Common.PendingError = WriteExactly(file.handle, buffer, count);
+  if (Io.PendingError != 0) return {};
+  Io.PendingError = WriteExactly(file.handle, buffer, count);
   return {};
 }
 
@@ -67,16 +67,16 @@ ErrorToTake FileWrite(ByteFile& file, const void* buffer, uint32_t count) {
 namespace checked {
 
 __attribute__((noinline)) void FileRead(ByteFile& file, void* buffer, uint32_t count) {
-  Check(Common.PendingError == 0 ? ReadExactly(file, buffer, count) : 0, QUIB_CALL_PLACE);
+  Check(Io.PendingError == 0 ? ReadExactly(file, buffer, count) : 0, QUIB_CALL_PLACE);
 }
 
 __attribute__((noinline)) void FileSeek(ByteFile& file, uint32_t position) {
-  Check(Common.PendingError == 0 ? raw::Seek(file.handle, position) : 0, QUIB_CALL_PLACE);
+  Check(Io.PendingError == 0 ? raw::Seek(file.handle, position) : 0, QUIB_CALL_PLACE);
 }
 
 __attribute__((noinline)) uint32_t FilePos(ByteFile& file) {
   uint32_t position = 0;
-  Check(Common.PendingError == 0 ? raw::Position(file.handle, position) : 0, QUIB_CALL_PLACE);
+  Check(Io.PendingError == 0 ? raw::Position(file.handle, position) : 0, QUIB_CALL_PLACE);
   return position;
 }
 
@@ -84,8 +84,8 @@ __attribute__((noinline)) bool FileEof(ByteFile& file) {
   uint32_t position = 0;
   uint32_t size = 0;
   int32_t error = 0;
-  if (Common.PendingError == 0) error = raw::Position(file.handle, position);
-  if (Common.PendingError == 0 && error == 0) error = raw::Size(file.handle, size);
+  if (Io.PendingError == 0) error = raw::Position(file.handle, position);
+  if (Io.PendingError == 0 && error == 0) error = raw::Size(file.handle, size);
   Check(error, QUIB_CALL_PLACE);
   return position >= size;
 }

@@ -1,11 +1,11 @@
 // The termination path shared by every build: the exit chain, the normal
 // end and the fatal run-time error.
-#include "platform/common/shared_state.h"
+#include "platform/common/io_state.h"
 #include "platform/platform.h"
 #include "platform/raw.h"
 
 constinit ExitState Exit;
-constinit CommonState Common;
+constinit IoState Io;
 
 namespace {
 
@@ -17,7 +17,7 @@ void RunExitChain() {
   while (Exit.ExitHandlerSlot != nullptr) {
     ExitHandler handler = Exit.ExitHandlerSlot;
     Exit.ExitHandlerSlot = nullptr;
-    Common.PendingError = 0;
+    Io.PendingError = 0;
     handler();
   }
 }
@@ -47,5 +47,5 @@ void FatalError(int32_t code, void* place) {
 
 void ResetSharedPlatformState() {
   Exit = ExitState{};
-  Common = CommonState{};
+  Io = IoState{};
 }

@@ -1,6 +1,6 @@
 // Text files: reading through a caller-given buffer with carriage-return
 // line ends and Ctrl-Z as the end of the text, and writing line by line.
-#include "platform/common/shared_state.h"
+#include "platform/common/io_state.h"
 #include "platform/platform.h"
 #include "platform/raw.h"
 
@@ -16,13 +16,13 @@ constexpr uint8_t kTextReadMode = 0x20;
 // end. Returns false at the end or on a failed read, which stays pending.
 bool Fill(TextFile& file) {
   if (file.next < file.filled) return true;
-  if (Common.PendingError != 0) return false;
+  if (Io.PendingError != 0) return false;
   file.next = 0;
   file.filled = 0;
   uint32_t done = 0;
   int32_t error = raw::Read(file.handle, file.buffer, file.size, done);
   if (error != 0) {
-    Common.PendingError = error;
+    Io.PendingError = error;
     return false;
   }
   file.filled = done;
@@ -31,7 +31,7 @@ bool Fill(TextFile& file) {
 
 // Writes all `count` characters; does nothing while an error is pending.
 int32_t WriteAll(TextFile& file, const char* text, uint32_t count) {
-  return Common.PendingError != 0 ? 0 : WriteExactly(file.handle, text, count);
+  return Io.PendingError != 0 ? 0 : WriteExactly(file.handle, text, count);
 }
 
 }  // namespace
@@ -39,22 +39,22 @@ int32_t WriteAll(TextFile& file, const char* text, uint32_t count) {
 namespace tested {
 
 ErrorToTake TextOpenRead(TextFile& file, const String255& name, char* buffer, uint32_t size) {
-  if (Common.PendingError != 0) return {};
+  if (Io.PendingError != 0) return {};
   file.buffer = buffer;
   file.size = size;
   file.next = 0;
   file.filled = 0;
-  Common.PendingError = raw::Open(name.Text(), kTextReadMode, file.handle);
+  Io.PendingError = raw::Open(name.Text(), kTextReadMode, file.handle);
   return {};
 }
 
 ErrorToTake TextCreate(TextFile& file, const String255& name) {
-  if (Common.PendingError != 0) return {};
+  if (Io.PendingError != 0) return {};
   file.buffer = nullptr;
   file.size = 0;
   file.next = 0;
   file.filled = 0;
-  Common.PendingError = raw::Create(name.Text(), file.handle);
+  Io.PendingError = raw::Create(name.Text(), file.handle);
   return {};
 }
 

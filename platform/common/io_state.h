@@ -1,11 +1,12 @@
-// State and entry points that the shared platform code keeps for itself:
-// the pending error, standard output's buffer and the fatal end.
-// Only platform code includes this header.
+// What the file and output operations of platform/common/ keep for
+// themselves: their state (the pending error, the byte files' open mode,
+// standard output's buffer) and the entry points they share, down to the
+// fatal end. Only platform code includes this header.
 #pragma once
 
 #include <stdint.h>
 
-struct CommonState {
+struct IoState {
   // The error number of the last failed file or text operation not yet
   // taken.
   int32_t PendingError = 0;
@@ -19,9 +20,9 @@ struct CommonState {
   bool StdOutFailedBefore = false;
 };
 
-// The shared platform code's state; its default values are the state at the
-// start.
-extern CommonState Common;
+// The file and output operations' state; its default values are the state
+// at the start.
+extern IoState Io;
 
 // The place of the call that is running, for a fatal error it may raise.
 #define QUIB_CALL_PLACE __builtin_return_address(0)
@@ -49,11 +50,10 @@ bool StdOutFlush();
 // pending error unless one is pending already, and a pending error ends the
 // program at `place`.
 inline void Check(int32_t error, void* place) {
-  if (Common.PendingError == 0) Common.PendingError = error;
-  if (Common.PendingError != 0) FatalError(Common.PendingError, place);
+  if (Io.PendingError == 0) Io.PendingError = error;
+  if (Io.PendingError != 0) FatalError(Io.PendingError, place);
 }
 
-// Puts the shared platform state and the termination's state back to their
-// start. For an environment that runs the program more than once in one
-// process.
+// Puts Io and the termination's state back to their start. For an
+// environment that runs the program more than once in one process.
 void ResetSharedPlatformState();
