@@ -29,6 +29,7 @@
 
 #include "gtest/gtest.h"
 #include "tests/e2e/harness.h"
+#include "tests/e2e/long_messages.h"
 #include "tests/os2/emulator_run.h"
 
 namespace {
@@ -392,6 +393,37 @@ INSTANTIATE_TEST_SUITE_P(
                    return files;
                  }()}),
     [](const ::testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+// Messages of 64 KB and more, each followed by one that the default
+// rewrites, in one run: the news packet holds them from the shortest up,
+// the mail packet from the longest down. The walk reaches each follower
+// only when the seek past the long message before it takes all four bytes
+// of the length field. The message of over 16 MB is left to the host
+// programs and QUIB.EXE: with it this run took 28 s instead of 1.2 s.
+TEST(Os2LongMessages, MessageAfterEachLongOneIsRewritten) {
+  QUIB_OS2_NEEDS_EMULATOR();
+  std::vector<std::string> news, news_after, mail, mail_after;
+  for (const auto& length : long_messages::kLengths) {
+    const std::string name = length.name;
+    news.push_back(long_messages::Long(length.length, length.from_line));
+    news.push_back(long_messages::Follower("news " + name));
+    news_after.push_back(long_messages::LongAfter(length.length, length.from_line));
+    news_after.push_back(long_messages::FollowerAfter("news " + name));
+    mail.insert(mail.begin(), {news[news.size() - 2], long_messages::Follower("mail " + name)});
+    mail_after.insert(mail_after.begin(), {news_after[news_after.size() - 2],
+                                           long_messages::FollowerAfter("mail " + name)});
+  }
+  Outcome os2 = RunOs2(Case{.name = "LongMessages",
+                            .files = {{"base/vesk/QUIB2.CFG", long_messages::Config()},
+                                      {"base/replies/NEWS.MSG", Packet(news)},
+                                      {"base/replies/MAIL.MSG", Packet(mail)}}});
+  EXPECT_EQ(os2.exit_code, 0) << os2.err;
+  EXPECT_EQ(os2.err, "");
+  ASSERT_EQ(os2.files.count("BASE/REPLIES/NEWS.MSG"), 1u);
+  ASSERT_EQ(os2.files.count("BASE/REPLIES/MAIL.MSG"), 1u);
+  EXPECT_TRUE(long_messages::SameBytes(os2.files.at("BASE/REPLIES/NEWS.MSG"), Packet(news_after)));
+  EXPECT_TRUE(long_messages::SameBytes(os2.files.at("BASE/REPLIES/MAIL.MSG"), Packet(mail_after)));
+}
 
 // The banner in yellow on blue in the first row, the status lines below it
 // in their colours, as the emulator's screen dump shows them: each row's
