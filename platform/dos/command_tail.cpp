@@ -1,13 +1,14 @@
-// The command tail in the PSP at 80h: a length byte and at most 127
-// characters.
+// The command tail in the PSP at 80h: a length byte and the characters, no
+// more than the DOS flavour's longest command tail.
 #include "platform/common/command_line.h"
 #include "platform/dos/dos_services.h"
+#include "platform/flavour.h"
 #include "platform/platform.h"
 
 namespace {
 
 constexpr uint16_t kTailLengthField = 0x80;
-constexpr uint16_t kLongestTail = 127;
+constexpr uint16_t kLongestTail = kDosFlavour.longest_command_tail;
 
 char tail[kLongestTail];
 uint16_t tail_length = 0;

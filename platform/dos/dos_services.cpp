@@ -26,7 +26,7 @@ uint16_t FarWord(uint16_t segment, uint16_t offset) {
 
 ShortName::ShortName(const char* name) {
   size_t n = 0;
-  while (n < kLongestName && name[n] != '\0') {
+  while (n < kDosFlavour.longest_file_name && name[n] != '\0') {
     text[n] = name[n];
     ++n;
   }

@@ -6,6 +6,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include "platform/flavour.h"
+
 // The segment of the program segment prefix, kept by the start-up code.
 extern "C" uint16_t DosPspSegment;
 
@@ -33,12 +35,9 @@ inline uint16_t Offset(const void* pointer) {
 uint8_t FarByte(uint16_t segment, uint16_t offset);
 uint16_t FarWord(uint16_t segment, uint16_t offset);
 
-// The longest name a file operation uses; a longer name is cut.
-constexpr size_t kLongestName = 79;
-
-// `name` cut to kLongestName characters, zero-terminated.
+// `name` cut to the longest name a file operation uses, zero-terminated.
 struct ShortName {
-  char text[kLongestName + 1];
+  char text[kDosFlavour.longest_file_name + 1];
   explicit ShortName(const char* name);
 };
 

@@ -39,7 +39,7 @@ String255 EnvValue(const char* name) {
   uint16_t offset = 0;
   while (dos::FarByte(segment, offset) != '\0') {
     offset = CopyEntry(segment, offset, entry, kEntryRoom);
-    const char* value = EnvEntryValue(entry, name, EnvRule::kExactUpperCase);
+    const char* value = EnvEntryValue(entry, name, kDosFlavour.env_rule);
     if (value != nullptr) return String255(value);
   }
   return String255();

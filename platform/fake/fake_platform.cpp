@@ -5,22 +5,20 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/build_items.h"
 #include "platform/common/command_line.h"
 #include "platform/common/environment.h"
 #include "platform/common/fatal_line.h"
 #include "platform/common/shared_state.h"
+#include "platform/common/wild_match.h"
+#include "platform/flavour.h"
 #include "platform/raw.h"
 
 namespace fake {
 namespace {
 
-constexpr int32_t kFileNotFound = 2;
-constexpr int32_t kPathNotFound = 3;
-constexpr int32_t kAccessDenied = 5;
-constexpr int32_t kInvalidHandle = 6;
-
 State state;
+// The items of state.flavour, chosen at each reset.
+const FlavourItems* items = &kDosFlavour;
 jmp_buf* run_end = nullptr;
 
 struct OpenFile {
@@ -73,16 +71,6 @@ bool IsReadOnly(const std::string& key) {
   return false;
 }
 
-// DOS wildcards over a whole name: '*' any run, '?' any one character.
-bool WildMatch(const char* pattern, const char* text) {
-  if (*pattern == '\0') return *text == '\0';
-  if (*pattern == '*')
-    return WildMatch(pattern + 1, text) || (*text != '\0' && WildMatch(pattern, text + 1));
-  if (*text == '\0') return false;
-  if (*pattern != '?' && *pattern != *text) return false;
-  return WildMatch(pattern + 1, text + 1);
-}
-
 std::string Printable(const String255& text) {
   return std::string(text.Text(), text.Length());
 }
@@ -108,6 +96,7 @@ void Reset(Flavour flavour) {
   live_blocks.clear();
   state = State{};
   state.flavour = flavour;
+  items = flavour == Flavour::kDos ? &kDosFlavour : &kOs2Flavour;
   handles.clear();
   ResetSharedPlatformState();
 }
@@ -144,14 +133,12 @@ using fake::state;
 // ---- platform.h: operations each build supplies itself ----------------------
 
 const char* ProgramIdentification() {
-  return state.flavour == fake::Flavour::kDos ? kDosIdentification : kOs2Identification;
+  return fake::items->identification;
 }
 
 String255 EnvValue(const char* name) {
-  EnvRule rule =
-      state.flavour == fake::Flavour::kDos ? EnvRule::kExactUpperCase : EnvRule::kAnyCase;
   for (const auto& entry : state.environment) {
-    const char* value = EnvEntryValue(entry.c_str(), name, rule);
+    const char* value = EnvEntryValue(entry.c_str(), name, fake::items->env_rule);
     if (value != nullptr) return String255(value);
   }
   return String255();
@@ -189,8 +176,8 @@ bool DirectorySearchFinds(const String255& path) {
   for (const auto& dir : state.directories) candidates.push_back(fake::FoldName(dir));
   for (const auto& candidate : candidates)
     if (fake::ParentOf(candidate) == parent &&
-        fake::WildMatch(pattern.c_str(),
-                        candidate.substr(parent.empty() ? 0 : parent.size() + 1).c_str()))
+        WildMatch(pattern.c_str(),
+                  candidate.substr(parent.empty() ? 0 : parent.size() + 1).c_str()))
       return true;
   return false;
 }
@@ -204,12 +191,12 @@ void ScreenStartUp() {
 }
 
 void ScreenWrite(uint16_t column, uint16_t row, const String255& text, uint8_t attribute) {
-  if (state.flavour == fake::Flavour::kDos) return;
+  if (fake::items->fixed_screen_rows != 0) return;
   state.screen.push_back(fake::ScreenText{column, row, fake::Printable(text), attribute});
 }
 
 uint16_t ScreenRows() {
-  return state.flavour == fake::Flavour::kDos ? kDosScreenRows : rows_at_start_up;
+  return fake::items->fixed_screen_rows != 0 ? fake::items->fixed_screen_rows : rows_at_start_up;
 }
 
 // ---- raw.h: the primitives under the shared platform code --------------------
@@ -220,10 +207,10 @@ int32_t Open(const char* name, uint8_t mode, int32_t& handle) {
   if (int32_t error = Consult(Op::kOpen, name, 0)) return error;
   std::string key = fake::FindFile(name);
   if (key.empty())
-    return fake::DirectoryExists(fake::FoldName(fake::ParentOf(name))) ? fake::kFileNotFound
-                                                                       : fake::kPathNotFound;
+    return fake::DirectoryExists(fake::FoldName(fake::ParentOf(name))) ? kFileNotFound
+                                                                       : kPathNotFound;
   bool writable = (mode & 7) != 0;
-  if (writable && fake::IsReadOnly(key)) return fake::kAccessDenied;
+  if (writable && fake::IsReadOnly(key)) return kAccessDenied;
   handle = fake::next_handle++;
   fake::handles[handle] = fake::OpenFile{key, 0, writable};
   return 0;
@@ -231,10 +218,10 @@ int32_t Open(const char* name, uint8_t mode, int32_t& handle) {
 
 int32_t Create(const char* name, int32_t& handle) {
   if (int32_t error = Consult(Op::kCreate, name, 0)) return error;
-  if (!fake::DirectoryExists(fake::FoldName(fake::ParentOf(name)))) return fake::kPathNotFound;
+  if (!fake::DirectoryExists(fake::FoldName(fake::ParentOf(name)))) return kPathNotFound;
   std::string key = fake::FindFile(name);
   if (key.empty()) key = name;
-  if (fake::IsReadOnly(key)) return fake::kAccessDenied;
+  if (fake::IsReadOnly(key)) return kAccessDenied;
   state.files[key].clear();
   handle = fake::next_handle++;
   fake::handles[handle] = fake::OpenFile{key, 0, true};
@@ -252,7 +239,7 @@ int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
   done = 0;
   fake::OpenFile* file = Lookup(handle);
   if (int32_t error = Consult(Op::kRead, file ? file->name : "", count)) return error;
-  if (file == nullptr) return fake::kInvalidHandle;
+  if (file == nullptr) return kInvalidHandle;
   const std::string& bytes = state.files[file->name];
   if (file->position < bytes.size()) {
     done = static_cast<uint32_t>(std::min<size_t>(count, bytes.size() - file->position));
@@ -266,8 +253,8 @@ int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done
   done = 0;
   fake::OpenFile* file = Lookup(handle);
   if (int32_t error = Consult(Op::kWrite, file ? file->name : "", count)) return error;
-  if (file == nullptr) return fake::kInvalidHandle;
-  if (!file->writable) return fake::kAccessDenied;
+  if (file == nullptr) return kInvalidHandle;
+  if (!file->writable) return kAccessDenied;
   std::string& bytes = state.files[file->name];
   if (bytes.size() < file->position + count) bytes.resize(file->position + count, '\0');
   std::memcpy(bytes.data() + file->position, buffer, count);
@@ -279,7 +266,7 @@ int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done
 int32_t Seek(int32_t handle, uint32_t position) {
   fake::OpenFile* file = Lookup(handle);
   if (int32_t error = Consult(Op::kSeek, file ? file->name : "", 0)) return error;
-  if (file == nullptr) return fake::kInvalidHandle;
+  if (file == nullptr) return kInvalidHandle;
   file->position = position;
   return 0;
 }
@@ -287,7 +274,7 @@ int32_t Seek(int32_t handle, uint32_t position) {
 int32_t Position(int32_t handle, uint32_t& position) {
   fake::OpenFile* file = Lookup(handle);
   if (int32_t error = Consult(Op::kPosition, file ? file->name : "", 0)) return error;
-  if (file == nullptr) return fake::kInvalidHandle;
+  if (file == nullptr) return kInvalidHandle;
   position = file->position;
   return 0;
 }
@@ -295,7 +282,7 @@ int32_t Position(int32_t handle, uint32_t& position) {
 int32_t Size(int32_t handle, uint32_t& size) {
   fake::OpenFile* file = Lookup(handle);
   if (int32_t error = Consult(Op::kSize, file ? file->name : "", 0)) return error;
-  if (file == nullptr) return fake::kInvalidHandle;
+  if (file == nullptr) return kInvalidHandle;
   size = static_cast<uint32_t>(state.files[file->name].size());
   return 0;
 }
@@ -303,7 +290,7 @@ int32_t Size(int32_t handle, uint32_t& size) {
 int32_t Close(int32_t handle) {
   fake::OpenFile* file = Lookup(handle);
   if (int32_t error = Consult(Op::kClose, file ? file->name : "", 0)) return error;
-  if (file == nullptr) return fake::kInvalidHandle;
+  if (file == nullptr) return kInvalidHandle;
   fake::handles.erase(handle);
   return 0;
 }
@@ -340,7 +327,7 @@ uint32_t ErrorPlace(void*) {
 }
 
 void FatalLine(int32_t code, uint32_t address) {
-  if (state.flavour == fake::Flavour::kDos) {
+  if (fake::items->fatal_line == FatalLineForm::kDos) {
     String255 line = DosFatalLine(code, address);
     if (Consult(Op::kStdOut, "", line.Length()) == 0)
       state.stdout_bytes.append(line.Text(), line.Length());

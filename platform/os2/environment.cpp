@@ -18,7 +18,7 @@ const char* Arguments() {
 
 String255 EnvValue(const char* name) {
   for (const char* entry = os2::Environment; *entry != '\0'; entry += TextLength(entry) + 1) {
-    const char* value = EnvEntryValue(entry, name, EnvRule::kAnyCase);
+    const char* value = EnvEntryValue(entry, name, kOs2Flavour.env_rule);
     if (value != nullptr) return String255(value);
   }
   return String255();

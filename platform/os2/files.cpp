@@ -1,27 +1,25 @@
 // Files through DosOpen, DosRead, DosWrite, DosSetFilePtr and DosClose.
-// Error codes are reported by the OS/2 rule.
-#include "platform/common/os2_errors.h"
+// Error codes are reported by the OS/2 flavour's rule.
+#include "platform/flavour.h"
 #include "platform/os2/os2_api.h"
 #include "platform/raw.h"
 
 namespace {
 
-// The longest name an open uses; a longer one is cut.
-constexpr uint32_t kLongestName = 259;
 // DosSetFilePtr moves by a signed distance.
 constexpr uint32_t kLargestMove = 0x7FFFFFFF;
 
 struct Name {
   explicit Name(const char* name) {
     uint32_t n = 0;
-    for (; n < kLongestName && name[n] != '\0'; ++n) text[n] = name[n];
+    for (; n < kOs2Flavour.longest_file_name && name[n] != '\0'; ++n) text[n] = name[n];
     text[n] = '\0';
   }
-  char text[kLongestName + 1];
+  char text[kOs2Flavour.longest_file_name + 1];
 };
 
 int32_t Reported(uint32_t code) {
-  return code == 0 ? 0 : Os2ReportedError(static_cast<int32_t>(code));
+  return code == 0 ? 0 : ReportedError(kOs2Flavour.error_rule, static_cast<int32_t>(code));
 }
 
 int32_t Move(int32_t handle, int32_t distance, uint32_t method, uint32_t& position) {

@@ -1,6 +1,6 @@
-#include "platform/build_items.h"
+#include "platform/flavour.h"
 #include "platform/platform.h"
 
 const char* ProgramIdentification() {
-  return kOs2Identification;
+  return kOs2Flavour.identification;
 }

@@ -58,7 +58,7 @@ constexpr uint32_t kReadWriteDenyNone = 0x0042;
 // DosSetFilePtr: from the start, from the current position, from the end.
 constexpr uint32_t kFromStart = 0, kFromCurrent = 1, kFromEnd = 2;
 // DosQueryHType: the kind in the low byte.
-constexpr uint32_t kHandleFile = 0, kHandleDevice = 1, kHandlePipe = 2;
+constexpr uint32_t kHandleDevice = 1, kHandlePipe = 2;
 // DosFindFirst: a new handle; files of every kind; FILEFINDBUF3.
 constexpr uint32_t kNewFindHandle = 0xFFFFFFFF;
 constexpr uint32_t kAnyEntry = 0x37;

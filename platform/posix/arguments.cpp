@@ -1,7 +1,7 @@
 // Command-line arguments: the process's arguments after the program name,
 // joined with one blank into the command line that the program splits
-// again. quib keeps at most 127 characters of that line, as a DOS command
-// tail holds no more.
+// again. Each flavour keeps at most its longest command tail of that line:
+// quib as many characters as a DOS command tail holds, quib2 all of it.
 #include <stdlib.h>
 #include <string.h>
 
@@ -12,12 +12,10 @@
 
 namespace {
 
-constexpr size_t kLongestDosCommandTail = 127;
-
-// quib2 keeps the whole line, which only the system's limit on the size of
-// a process's arguments bounds. A line that fits here (every line of quib)
-// is kept here; a longer one in memory from the C heap, taken once.
-char short_line[kLongestDosCommandTail];
+// quib2's whole line is bounded only by the system's limit on the size of a
+// process's arguments. A line as long as a DOS command tail (every line of
+// quib) is kept here; a longer one in memory from the C heap, taken once.
+char short_line[kDosFlavour.longest_command_tail];
 char* command_line = short_line;
 size_t command_length = 0;
 
@@ -26,7 +24,8 @@ size_t command_length = 0;
 void KeepArguments(int argc, char** argv) {
   size_t whole = 0;
   for (int i = 1; i < argc; ++i) whole += (i > 1 ? 1 : 0) + strlen(argv[i]);
-  size_t kept = !kOs2Flavour && whole > kLongestDosCommandTail ? kLongestDosCommandTail : whole;
+  const size_t longest = kFlavour.longest_command_tail;
+  size_t kept = longest != 0 && whole > longest ? longest : whole;
   if (command_line != short_line) free(command_line);
   command_line = short_line;
   if (kept > sizeof short_line) {

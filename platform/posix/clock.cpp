@@ -41,7 +41,7 @@ DateTime CurrentDateTime() {
 // hundredths * 2^16 + hours * 2^8 + minutes. quib2: the milliseconds since
 // boot, low 32 bits.
 uint32_t ClockSeed() {
-  if (kOs2Flavour) {
+  if (kOs2System) {
     struct timespec since_boot = {};
     clock_gettime(CLOCK_MONOTONIC, &since_boot);
     uint64_t milliseconds = static_cast<uint64_t>(since_boot.tv_sec) * 1000u +

@@ -5,21 +5,11 @@
 #include <string.h>
 #include <sys/stat.h>
 
-#include "platform/ascii.h"
+#include "platform/common/wild_match.h"
 #include "platform/platform.h"
 #include "platform/posix/path_mapping.h"
 
 namespace {
-
-// '*' matches any run of characters, '?' any one; letters in any ASCII case.
-bool WildMatch(const char* pattern, const char* name) {
-  if (*pattern == '\0') return *name == '\0';
-  if (*pattern == '*')
-    return WildMatch(pattern + 1, name) || (*name != '\0' && WildMatch(pattern, name + 1));
-  if (*name == '\0') return false;
-  if (*pattern != '?' && AsciiUpper(*pattern) != AsciiUpper(*name)) return false;
-  return WildMatch(pattern + 1, name + 1);
-}
 
 // `directory` empty: the current one.
 bool AnyEntryMatches(const char* directory, const char* pattern) {

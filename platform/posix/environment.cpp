@@ -8,10 +8,9 @@
 #include "platform/posix/flavour.h"
 
 String255 EnvValue(const char* name) {
-  const EnvRule rule = kOs2Flavour ? EnvRule::kAnyCase : EnvRule::kExactUpperCase;
   if (environ == nullptr) return String255();
   for (char** entry = environ; *entry != nullptr; ++entry) {
-    const char* value = EnvEntryValue(*entry, name, rule);
+    const char* value = EnvEntryValue(*entry, name, kFlavour.env_rule);
     if (value != nullptr) return String255(value);
   }
   return String255();

@@ -21,7 +21,7 @@
 //   EINVAL, EOVERFLOW              87 invalid param.   87
 //   anything else                  31 general failure  31
 //
-// Then quib2 reports them by the OS/2 rule (platform/common/os2_errors.h).
+// Then each reports them by its flavour's rule (ErrorRule, platform/flavour.h).
 #include "platform/posix/error_numbers.h"
 
 #include <errno.h>
@@ -29,13 +29,10 @@
 #include <string.h>
 #include <sys/stat.h>
 
-#include "platform/common/os2_errors.h"
 #include "platform/posix/flavour.h"
 
 namespace {
 
-constexpr int32_t kFileNotFound = 2;
-constexpr int32_t kPathNotFound = 3;
 constexpr int32_t kWriteFault = 29;
 constexpr int32_t kReadFault = 30;
 constexpr int32_t kGeneralFailure = 31;
@@ -53,7 +50,7 @@ int32_t SystemCode(int error, Transfer transfer) {
     case ELOOP:
       return kPathNotFound;
     case ENAMETOOLONG:
-      return kOs2Flavour ? kOs2FilenameTooLong : kPathNotFound;
+      return kOs2System ? kOs2FilenameTooLong : kPathNotFound;
     case EMFILE:
     case ENFILE:
       return 4;
@@ -63,7 +60,7 @@ int32_t SystemCode(int error, Transfer transfer) {
     case EISDIR:
       return kAccessDenied;
     case EBADF:
-      return 6;
+      return kInvalidHandle;
     case ENOMEM:
       return 8;
     case ENXIO:
@@ -77,7 +74,7 @@ int32_t SystemCode(int error, Transfer transfer) {
     case EAGAIN:
       return 33;
     case ESPIPE:
-      return kOs2Flavour ? kOs2SeekOnDevice : 25;
+      return kOs2System ? kOs2SeekOnDevice : 25;
     case EIO:
       if (transfer == Transfer::kWrite) return kWriteFault;
       if (transfer == Transfer::kRead) return kReadFault;
@@ -85,10 +82,10 @@ int32_t SystemCode(int error, Transfer transfer) {
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      if (kOs2Flavour) return kOs2DiskFull;
+      if (kOs2System) return kOs2DiskFull;
       return transfer == Transfer::kWrite ? 0 : kDosDiskFull;
     case EPIPE:
-      return kOs2Flavour ? kOs2BrokenPipe : kWriteFault;
+      return kOs2System ? kOs2BrokenPipe : kWriteFault;
     case EEXIST:
       return 80;
     case EINVAL:
@@ -100,7 +97,7 @@ int32_t SystemCode(int error, Transfer transfer) {
 }
 
 int32_t Reported(int32_t code) {
-  return kOs2Flavour ? Os2ReportedError(code) : code;
+  return ReportedError(kFlavour.error_rule, code);
 }
 
 bool IsDirectory(const char* path) {
@@ -114,7 +111,8 @@ bool DirectoryOfExists(const char* path) {
   const char* slash = strrchr(path, '/');
   if (slash == nullptr) return IsDirectory(".");
   size_t length = static_cast<size_t>(slash - path) + 1;
-  // The file layer hands over paths of at most kLongestFileName characters.
+  // The file layer hands over paths of at most kFlavour.longest_file_name
+  // characters.
   // A directory name of PATH_MAX characters or more is one that stat()
   // refuses (ENAMETOOLONG), so it counts as missing without asking.
   char directory[PATH_MAX];

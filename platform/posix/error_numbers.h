@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include "platform/flavour.h"
+
 // What the failing call was doing; an I/O error is a read fault or a write
 // fault depending on it.
 enum class Transfer { kNone, kRead, kWrite };
@@ -19,6 +21,6 @@ int32_t SystemError(int error, Transfer transfer = Transfer::kNone);
 // found" when it does not.
 int32_t OpenError(int error, const char* path);
 
-// Error numbers that the file code reports without an errno.
-constexpr int32_t kAccessDenied = 5;
+// Error numbers that the file code reports without an errno; the others
+// (kAccessDenied) are in platform/flavour.h.
 constexpr int32_t kInvalidAccessCode = 12;

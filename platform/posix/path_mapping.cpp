@@ -46,7 +46,7 @@ bool EqualIgnoringCase(const char* a, const char* b) {
 
 HostPath HostName(const char* name) {
   HostPath result;
-  result.Append(name, strnlen(name, kLongestFileName));
+  result.Append(name, strnlen(name, kFlavour.longest_file_name));
   for (size_t i = 0; i < result.length; ++i)
     if (result.text[i] == '\\') result.text[i] = '/';
   return result;

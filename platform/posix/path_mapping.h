@@ -8,14 +8,14 @@
 #include "platform/posix/flavour.h"
 
 // A name of this system, zero-terminated. HostName cuts every name to
-// kLongestFileName characters, and the matching below only changes the letter
+// kFlavour.longest_file_name characters, and the matching below only changes the letter
 // case of components (an entry equal to a component in ASCII letter case is
 // exactly as long as it), so no path made here is longer than that.
 struct HostPath {
   size_t length = 0;
-  char text[kLongestFileName + 1] = {};
+  char text[kFlavour.longest_file_name + 1] = {};
 
-  // Appends `count` characters; the callers stay within kLongestFileName.
+  // Appends `count` characters; the callers stay within longest_file_name.
   void Append(const char* from, size_t count) {
     for (size_t i = 0; i < count; ++i) text[length + i] = from[i];
     length += count;

@@ -46,10 +46,10 @@ uint32_t ErrorPlace(void* return_address) {
   return place == 0 ? 1 : place;
 }
 
-// quib: the DOS line on standard output; quib2: the OS/2 line on standard
-// error.
+// By the flavour's form: the DOS line on standard output, the OS/2 line on
+// standard error.
 void FatalLine(int32_t code, uint32_t address) {
-  if (kOs2Flavour) {
+  if (kFlavour.fatal_line == FatalLineForm::kOs2) {
     String255 line = Os2FatalLine(code, address, kOnlyThread);
     WriteBestEffort(2, line.Text(), line.Length());
   } else {

@@ -1,5 +1,5 @@
 // The text screen. quib has none: its writer does nothing and its screen
-// has 25 rows. quib2 shows the screen on its controlling terminal, apart
+// has the DOS flavour's fixed row count. quib2 shows the screen on its controlling terminal, apart
 // from standard output: the terminal is opened and its size taken once at
 // start-up; without one the writer does nothing and the screen has 0 rows.
 #include <errno.h>
@@ -7,7 +7,6 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "platform/build_items.h"
 #include "platform/platform.h"
 #include "platform/posix/flavour.h"
 #include "platform/posix/screen_text.h"
@@ -37,7 +36,7 @@ void SendToTerminal(const ScreenBytes& sequence) {
 }  // namespace
 
 void ScreenStartUp() {
-  if (!kOs2Flavour || terminal >= 0) return;
+  if (kFlavour.fixed_screen_rows != 0 || terminal >= 0) return;
   terminal = open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (terminal < 0) return;
   struct winsize size = {};
@@ -48,7 +47,7 @@ void ScreenStartUp() {
 }
 
 void ScreenWrite(uint16_t column, uint16_t row, const String255& text, uint8_t attribute) {
-  if (!kOs2Flavour || terminal < 0) return;
+  if (kFlavour.fixed_screen_rows != 0 || terminal < 0) return;
   uint16_t columns = terminal_columns != 0 ? terminal_columns : kUnknownColumns;
   uint16_t rows = terminal_rows != 0 ? terminal_rows : kUnknownRows;
   ScreenBytes sequence = ScreenSequence(column, row, text, attribute, columns, rows);
@@ -56,5 +55,5 @@ void ScreenWrite(uint16_t column, uint16_t row, const String255& text, uint8_t a
 }
 
 uint16_t ScreenRows() {
-  return kOs2Flavour ? terminal_rows : kDosScreenRows;
+  return kFlavour.fixed_screen_rows != 0 ? kFlavour.fixed_screen_rows : terminal_rows;
 }

@@ -20,7 +20,7 @@ bool immediate = true;
 bool PassedOnAtOnce() {
   struct stat info;
   if (fstat(1, &info) != 0) return false;
-  return S_ISCHR(info.st_mode) || (kOs2Flavour && S_ISFIFO(info.st_mode));
+  return S_ISCHR(info.st_mode) || (kOs2System && S_ISFIFO(info.st_mode));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "platform/common/os2_errors.h"
+#include "platform/flavour.h"
 #include "platform/posix/flavour.h"
 
 namespace {
@@ -65,16 +65,17 @@ const Case kCases[] = {
 
 TEST(ErrorNumbers, EachErrnoGivesTheFlavoursCode) {
   for (const Case& c : kCases) {
-    EXPECT_EQ(SystemError(c.error, c.transfer), kOs2Flavour ? c.os2 : c.dos)
+    EXPECT_EQ(SystemError(c.error, c.transfer), kOs2System ? c.os2 : c.dos)
         << "errno " << c.error << ", transfer " << static_cast<int>(c.transfer);
   }
 }
 
-TEST(ErrorNumbers, Os2RuleNegatesCodesAbove88AndReportsOpenFailedAsNotFound) {
-  EXPECT_EQ(Os2ReportedError(88), 88);
-  EXPECT_EQ(Os2ReportedError(89), -89);
-  EXPECT_EQ(Os2ReportedError(110), 2);
-  EXPECT_EQ(Os2ReportedError(112), -112);
+TEST(ErrorNumbers, Os2RuleNegatesCodesAbove88AndReportsOpenFailedAsNotFoundDosKeepsThem) {
+  EXPECT_EQ(ReportedError(ErrorRule::kOs2, 88), 88);
+  EXPECT_EQ(ReportedError(ErrorRule::kOs2, 89), -89);
+  EXPECT_EQ(ReportedError(ErrorRule::kOs2, 110), 2);
+  EXPECT_EQ(ReportedError(ErrorRule::kOs2, 112), -112);
+  EXPECT_EQ(ReportedError(ErrorRule::kAsGiven, 110), 110);
 }
 
 // A missing file is "file not found" in a directory that exists and "path

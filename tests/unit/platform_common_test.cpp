@@ -7,6 +7,7 @@
 #include "platform/common/command_line.h"
 #include "platform/common/environment.h"
 #include "platform/common/fatal_line.h"
+#include "platform/common/wild_match.h"
 #include "platform/fake/fake_platform.h"
 #include "platform/platform.h"
 
@@ -238,6 +239,23 @@ TEST(CommandLineTest, SplitsAtBlanksAndControlCharacters) {
   for (uint16_t i = 1; i <= 5; ++i)
     EXPECT_STREQ(ArgumentAt(line.data(), line.size(), i).Text(), expected[i - 1]);
   EXPECT_EQ(CountArguments("", 0), 0);
+}
+
+// The wildcards of the host programs' and the in-memory platform's
+// directory searches: over the whole name, letters in any case.
+TEST(WildMatchTest, StarAndQuestionMarkOverTheWholeName) {
+  struct Case {
+    const char* pattern;
+    const char* name;
+    bool matches;
+  };
+  for (const Case& c :
+       {Case{"*.MSG", "news.msg", true}, Case{"*.MSG", "news.msgx", false}, Case{"*", "", true},
+        Case{"?", "", false}, Case{"N?WS.*", "NEWS.", true}, Case{"N*S*.M?G", "NOTES.MSG", true},
+        Case{"N*S.MSG", "NEWS.MS", false}, Case{"NEWS", "NEW", false}, Case{"NEW", "NEWS", false},
+        Case{"a*b*c", "aXbYbZc", true}, Case{"a*b*c", "aXcYb", false}}) {
+    EXPECT_EQ(WildMatch(c.pattern, c.name), c.matches) << c.pattern << " on " << c.name;
+  }
 }
 
 }  // namespace
