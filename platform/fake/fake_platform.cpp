@@ -8,7 +8,7 @@
 #include "platform/common/command_line.h"
 #include "platform/common/environment.h"
 #include "platform/common/fatal_line.h"
-#include "platform/common/shared_state.h"
+#include "platform/common/io_state.h"
 #include "platform/common/wild_match.h"
 #include "platform/flavour.h"
 #include "platform/raw.h"
