@@ -85,21 +85,22 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 // Messages of 64 KB and more: the record after each is found only when
-// every byte of the length field counts at its place.
-std::vector<PacketCase> LongMessageCases() {
-  std::vector<PacketCase> cases;
+// every byte of the length field counts at its place. The packets are made
+// in the test, not at registration, which every test's process would pay.
+TEST(WalkerLongMessageTest, RecordAfterALongMessageIsFound) {
   std::vector<long_messages::Length> lengths(std::begin(long_messages::kLengths),
                                              std::end(long_messages::kLengths));
   lengths.push_back(long_messages::kOver16Megabytes);
-  for (const auto& length : lengths)
-    cases.push_back(
-        {length.name, Record(Body(length.length)) + Record("ab"), "R4 R8193 W8193 R4 R2 W2", -1});
-  return cases;
+  for (const auto& length : lengths) {
+    SCOPED_TRACE(length.name);
+    fake::ResetAll();
+    const std::string packet = Record(Body(length.length)) + Record("ab");
+    fake::File(kPacket) = packet;
+    EXPECT_EQ(Walk(), -1);
+    EXPECT_EQ(Transfers(), "R4 R8193 W8193 R4 R2 W2");
+    EXPECT_TRUE(long_messages::SameBytes(fake::File(kPacket), packet));
+  }
 }
-
-INSTANTIATE_TEST_SUITE_P(LongMessageThenMessage, WalkerTest,
-                         ::testing::ValuesIn(LongMessageCases()),
-                         [](const auto& info) { return std::string(info.param.name); });
 
 class WalkerFailureTest : public ::testing::Test {
  protected:
