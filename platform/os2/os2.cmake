@@ -1,63 +1,45 @@
 # QUIB2.EXE, the OS/2 32-bit console program: the logic and the shared
-# platform code with platform/os2/, compiled by g++ for 32-bit x86 (whatever
-# compiler builds the host programs), linked by ld at fixed addresses with
-# the relocations kept, and turned into an LX executable at
-# <build>/os2/QUIB2.EXE by quib_elf2lx, a host tool of this project
-# (tools/elf2lx/). Built whenever the toolchain can; otherwise the configure
-# step says so, and asks again at every configure until it can. The rules
-# are those of cmake/freestanding_program.cmake.
-
-find_program(QUIB_OS2_CXX g++)
-find_program(QUIB_OS2_LD ld)
-
-set(QUIB_OS2_DIR ${CMAKE_BINARY_DIR}/os2)
-set(QUIB_OS2_FLAGS
-    -std=c++20 -m32 -march=i386 -Os -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-pie
-    -fno-asynchronous-unwind-tables -fno-threadsafe-statics -fno-use-cxa-atexit
-    -fno-stack-protector -nostdlib -ffunction-sections -fdata-sections
-    # OS/2 commits a stack one page at a time behind a guard page: a frame
-    # of a page or more touches its pages in order, from the top down.
-    -fstack-clash-protection
-    # Each object's call graph with the frames' sizes, for the stack check.
-    -fcallgraph-info=su
-    ${QUIB_WARNING_FLAGS})
+# platform code with platform/os2/, compiled by g++ for 32-bit x86, linked by
+# ld at fixed addresses with the relocations kept, and turned into an LX
+# executable at <build>/os2/QUIB2.EXE by quib_elf2lx, a host tool of this
+# project (tools/elf2lx/). Built whenever the toolchain can; otherwise the
+# configure step says so, and asks again at every configure until it can.
+# The rules are those of platform/freestanding/CMakeLists.txt, which includes
+# this file.
 
 # Can g++ make 32-bit code and ld link it?
-quib_probe_toolchain(QUIB_OS2_TOOLCHAIN "${QUIB_OS2_CXX}" "${QUIB_OS2_LD}" elf_i386
-                     ${QUIB_OS2_FLAGS})
-
+quib_probe_toolchain(QUIB_OS2_TOOLCHAIN elf_i386 -m32)
 if(NOT QUIB_OS2_TOOLCHAIN)
   message(STATUS "QUIB2.EXE is not built: g++ -m32 or ld -m elf_i386 does not work here "
                  "(Debian packages g++ and binutils)")
   return()
 endif()
 
-set(os2_sources
-    ${QUIB_FREESTANDING_SOURCES}
-    ${CMAKE_SOURCE_DIR}/platform/os2/clock.cpp
-    ${CMAKE_SOURCE_DIR}/platform/os2/directory_search.cpp
-    ${CMAKE_SOURCE_DIR}/platform/os2/environment.cpp
-    ${CMAKE_SOURCE_DIR}/platform/os2/files.cpp
-    ${CMAKE_SOURCE_DIR}/platform/os2/identification.cpp
-    ${CMAKE_SOURCE_DIR}/platform/os2/memory.cpp
-    ${CMAKE_SOURCE_DIR}/platform/os2/process.cpp
-    ${CMAKE_SOURCE_DIR}/platform/os2/screen.cpp
-    ${CMAKE_SOURCE_DIR}/platform/os2/start.cpp
-    ${CMAKE_SOURCE_DIR}/platform/os2/thunk.S)
-
-quib_freestanding_objects(os2_objects ${QUIB_OS2_DIR} OS/2 ${QUIB_OS2_CXX}
-                          FLAGS ${QUIB_OS2_FLAGS} SOURCES ${os2_sources})
+set(os2_sources clock.cpp directory_search.cpp environment.cpp files.cpp identification.cpp
+                memory.cpp process.cpp screen.cpp start.cpp thunk.S)
+list(TRANSFORM os2_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
+quib_freestanding_objects(
+  os2_objects quib_os2_objects ${QUIB_OS2_DIR}
+  FLAGS -m32 -fno-pie
+        # OS/2 commits a stack one page at a time behind a guard page: a
+        # frame of a page or more touches its pages in order, from the top
+        # down.
+        -fstack-clash-protection
+        # Each object's call graph with the frames' sizes, for the stack
+        # check: os2/obj/<source path>.ci.
+        -fcallgraph-info=su
+  SOURCES ${QUIB_FREESTANDING_SOURCES} ${os2_sources})
 
 # Undefined symbols are the system entries; elf2lx makes each an import and
 # fails the build on any other.
 set(os2_script ${CMAKE_SOURCE_DIR}/platform/os2/quib2_exe.ld)
 add_custom_command(
   OUTPUT ${QUIB_OS2_DIR}/QUIB2.EXE
-  COMMAND ${QUIB_OS2_LD} -m elf_i386 -T ${os2_script} --emit-relocs --gc-sections
+  COMMAND ${QUIB_FREESTANDING_LD} -m elf_i386 -T ${os2_script} --emit-relocs --gc-sections
           --unresolved-symbols=ignore-all -Map ${QUIB_OS2_DIR}/QUIB2.map
           -o ${QUIB_OS2_DIR}/QUIB2.elf ${os2_objects}
   COMMAND quib_elf2lx ${QUIB_OS2_DIR}/QUIB2.elf ${QUIB_OS2_DIR}/QUIB2.EXE QUIB2
-  DEPENDS ${os2_objects} ${os2_script} quib_elf2lx
+  DEPENDS quib_os2_objects ${os2_objects} ${os2_script} quib_elf2lx
   COMMENT "OS/2: linking os2/QUIB2.EXE"
-  VERBATIM)
+  VERBATIM COMMAND_EXPAND_LISTS)
 add_custom_target(quib_os2 ALL DEPENDS ${QUIB_OS2_DIR}/QUIB2.EXE)
