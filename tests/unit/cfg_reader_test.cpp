@@ -220,7 +220,7 @@ TEST(CfgReaderTest, RuleLinesPastThe65thMatchNothing) {
         Case{"k70", "Dee <dee@default.example>"}}) {
     SCOPED_TRACE(c.key);
     ASSERT_EQ(Load(text), -1);
-    EXPECT_EQ(Cfg.RuleCount, 65);
+    EXPECT_EQ(static_cast<int>(Cfg.RuleCount), 65);
     const std::string old_value(40, 'o');
     auto message = [&c](const std::string& value) {
       return "From: " + value + "\nX-Key: " + std::string(c.key) + "\n\nbody\n";
