@@ -219,6 +219,9 @@ std::vector<DosCase> MakeCases() {
                    }});
   // A message of 64 KB or more, then one that the default rewrites, in both
   // packets: the seek past the long one takes all four bytes of its length.
+  // QUIB.EXE is no slower on the one of over 16 MB (it reads 8 KB of it and
+  // seeks past the rest), but laying out, copying and comparing its packets
+  // adds some 5 s to this test program.
   std::vector<long_messages::Length> lengths(std::begin(long_messages::kLengths),
                                              std::end(long_messages::kLengths));
   lengths.push_back(long_messages::kOver16Megabytes);
