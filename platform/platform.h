@@ -37,7 +37,7 @@ void ResetProgramState();
 // to go on puts back the handler it displaced.
 using ExitHandler = void (*)();
 
-struct ExitState {
+struct TerminationState {
   // The exit-handler slot. At every end of the program, while it holds a
   // handler, the termination path empties it, clears the pending error and
   // calls the handler.
@@ -50,7 +50,7 @@ struct ExitState {
 };
 
 // The termination's state; its default values are the state at the start.
-extern ExitState Exit;
+extern TerminationState Termination;
 
 // Ends the program with the given code: the exit chain runs, then the
 // process ends. Standard output is passed on first; if that fails, the end

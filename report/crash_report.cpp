@@ -38,9 +38,9 @@ void WriteReport(TextFile& report) {
   WriteReportLine(report, "Date:  ", DateLineValue());
   WriteReportLine(report, "Running:  ", ProgramPath());
   WriteReportLine(report, "Program ID:  ", Crash.ProgramId);
-  String255 code = NumberText(Exit.ExitCode);
+  String255 code = NumberText(Termination.ExitCode);
   code.Append(" at ");
-  code.Append(HexLong(Exit.ErrorAddress));
+  code.Append(HexLong(Termination.ErrorAddress));
   WriteReportLine(report, "Error Code:  ", code);
   WriteReportLine(report, "Last Process:  ", Crash.LastProcess);
   WriteReportLine(report, "Details:  ", Crash.Details);
@@ -50,15 +50,15 @@ void WriteReport(TextFile& report) {
 }  // namespace
 
 void InstallCrashHandler() {
-  Report.PreviousExitHandler = Exit.ExitHandlerSlot;
-  Exit.ExitHandlerSlot = CrashHandler;
+  Report.PreviousExitHandler = Termination.ExitHandlerSlot;
+  Termination.ExitHandlerSlot = CrashHandler;
 }
 
 // Every write here is checked: a failure starts termination again with the
 // new error while the slot is empty, so this handler never runs twice and the
 // previous handler is not put back.
 void CrashHandler() {
-  if (Exit.ErrorAddress != 0) {
+  if (Termination.ErrorAddress != 0) {
     checked::StdWrite("Oops, a fatal error has occurred running ");
     checked::StdWrite(ProgramPath());
     checked::StdLineEnd();
@@ -82,5 +82,5 @@ void CrashHandler() {
       checked::StdLineEnd();
     }
   }
-  Exit.ExitHandlerSlot = Report.PreviousExitHandler;
+  Termination.ExitHandlerSlot = Report.PreviousExitHandler;
 }

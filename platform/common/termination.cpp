@@ -4,7 +4,7 @@
 #include "platform/platform.h"
 #include "platform/raw.h"
 
-constinit ExitState Exit;
+constinit TerminationState Termination;
 constinit IoState Io;
 
 namespace {
@@ -14,9 +14,9 @@ namespace {
 // termination again from here with the slot still empty, so no handler runs
 // twice.
 void RunExitChain() {
-  while (Exit.ExitHandlerSlot != nullptr) {
-    ExitHandler handler = Exit.ExitHandlerSlot;
-    Exit.ExitHandlerSlot = nullptr;
+  while (Termination.ExitHandlerSlot != nullptr) {
+    ExitHandler handler = Termination.ExitHandlerSlot;
+    Termination.ExitHandlerSlot = nullptr;
     Io.PendingError = 0;
     handler();
   }
@@ -27,25 +27,25 @@ void RunExitChain() {
 __attribute__((noinline)) void Halt(int32_t code) {
   void* place = QUIB_CALL_PLACE;
   if (!StdOutFlush()) FatalError(raw::kWriteFailure, place);
-  Exit.ExitCode = code;
-  Exit.ErrorAddress = 0;
+  Termination.ExitCode = code;
+  Termination.ErrorAddress = 0;
   RunExitChain();
   if (!StdOutFlush()) FatalError(raw::kWriteFailure, place);
-  raw::EndProcess(Exit.ExitCode);
+  raw::EndProcess(Termination.ExitCode);
 }
 
 void FatalError(int32_t code, void* place) {
-  Exit.ExitCode = code;
-  Exit.ErrorAddress = raw::ErrorPlace(place);
+  Termination.ExitCode = code;
+  Termination.ErrorAddress = raw::ErrorPlace(place);
   RunExitChain();
   // Best effort from here on: what cannot be written is lost, and the
   // process still ends with the error's number.
   StdOutFlush();
-  raw::FatalLine(Exit.ExitCode, Exit.ErrorAddress);
-  raw::EndProcess(Exit.ExitCode);
+  raw::FatalLine(Termination.ExitCode, Termination.ErrorAddress);
+  raw::EndProcess(Termination.ExitCode);
 }
 
 void ResetSharedPlatformState() {
-  Exit = ExitState{};
+  Termination = TerminationState{};
   Io = IoState{};
 }

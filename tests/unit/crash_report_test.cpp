@@ -50,7 +50,7 @@ class CrashReportTest : public ::testing::Test {
   // work, then runs `end`.
   int RunEndingWith(const std::function<void()>& end) {
     return fake::Run([&] {
-      Exit.ExitHandlerSlot = [] { ++previous_handler_runs; };
+      Termination.ExitHandlerSlot = [] { ++previous_handler_runs; };
       InstallCrashHandler();
       Crash.ProgramId = ProgramIdentification();
       Crash.LastProcess = "process file";
@@ -221,7 +221,7 @@ TEST_F(CrashReportTest, StandardOutputFailingInTheHandlerEndsWith101) {
   // line is the handler's first write, and nothing after it happens.
   Prepare(fake::Flavour::kOs2);
   fake::Platform().inject = [](const fake::Call& call) {
-    if (call.op != fake::Op::kStdOut || Exit.ExitCode == 0) return 0;
+    if (call.op != fake::Op::kStdOut || Termination.ExitCode == 0) return 0;
     fake::Platform().error_place = 0x00340056;
     return 1;
   };

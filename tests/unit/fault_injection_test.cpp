@@ -239,7 +239,7 @@ TEST_P(FaultInjectionTest, EveryOperationFailingInTurn) {
     bool in_termination = false;  // the failure struck after a fatal error
     fake::Platform().inject = [&](const fake::Call& call) {
       if (++seen != n) return 0;
-      in_termination = Exit.ErrorAddress != 0;
+      in_termination = Termination.ErrorAddress != 0;
       return InjectedError(call.op);
     };
     const Outcome run = Finish(fake::Run([] { ProgramMain(); }));

@@ -44,8 +44,8 @@ TEST(PendingErrorTest, CheckedOperationEndsTheProgramWithThePendingNumber) {
   });
   EXPECT_EQ(status, 2);
   EXPECT_EQ(CountCalls(fake::Op::kSeek), 0);
-  EXPECT_EQ(Exit.ExitCode, 2);
-  EXPECT_NE(Exit.ErrorAddress, 0u);
+  EXPECT_EQ(Termination.ExitCode, 2);
+  EXPECT_NE(Termination.ErrorAddress, 0u);
 }
 
 TEST(PendingErrorTest, ShortTransfersAreReadAndWriteFailures) {
@@ -134,7 +134,7 @@ TEST(StdOutputTest, FailureToPassOnIsError101AndLaterWritesFailAtOnce) {
   };
   static int handler_writes_failed;
   handler_writes_failed = 0;
-  Exit.ExitHandlerSlot = [] {
+  Termination.ExitHandlerSlot = [] {
     ++handler_writes_failed;
     checked::StdWrite("x");  // standard output keeps failing: fatal again
   };
@@ -151,10 +151,12 @@ TEST(ExitChainTest, HandlersRunOnceWithTheSlotEmptyAndNoPendingError) {
   fake::ResetAll();
   static std::string log;
   log.clear();
-  Exit.ExitHandlerSlot = [] {
-    log += "first(slot " + std::string(Exit.ExitHandlerSlot ? "full" : "empty") + ")";
+  Termination.ExitHandlerSlot = [] {
+    log += "first(slot " + std::string(Termination.ExitHandlerSlot ? "full" : "empty") + ")";
     EXPECT_EQ(TakeError(), 0);
-    Exit.ExitHandlerSlot = [] { log += " second code " + std::to_string(Exit.ExitCode); };
+    Termination.ExitHandlerSlot = [] {
+      log += " second code " + std::to_string(Termination.ExitCode);
+    };
   };
   EXPECT_EQ(fake::Run([] {
               ByteFile file;
@@ -163,7 +165,7 @@ TEST(ExitChainTest, HandlersRunOnceWithTheSlotEmptyAndNoPendingError) {
             }),
             7);
   EXPECT_EQ(log, "first(slot empty) second code 7");
-  EXPECT_EQ(Exit.ErrorAddress, 0u);
+  EXPECT_EQ(Termination.ErrorAddress, 0u);
 }
 
 TEST(ExitChainTest, FatalErrorInsideAHandlerEndsWithTheNewNumber) {
@@ -171,7 +173,7 @@ TEST(ExitChainTest, FatalErrorInsideAHandlerEndsWithTheNewNumber) {
     fake::ResetAll(flavour);
     static int runs;
     runs = 0;
-    Exit.ExitHandlerSlot = [] {
+    Termination.ExitHandlerSlot = [] {
       ++runs;
       ByteFile file;
       static_cast<void>(tested::FileOpen(file, "MISSING"));  // left pending
