@@ -54,6 +54,6 @@ inline void Check(int32_t error, void* place) {
   if (Io.PendingError != 0) FatalError(Io.PendingError, place);
 }
 
-// Puts Io and the termination's state back to their start. For an
+// Puts Io and Termination back to their start. For an
 // environment that runs the program more than once in one process.
-void ResetSharedPlatformState();
+void ResetIoAndTermination();

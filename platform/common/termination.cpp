@@ -45,7 +45,7 @@ void FatalError(int32_t code, void* place) {
   raw::EndProcess(Termination.ExitCode);
 }
 
-void ResetSharedPlatformState() {
+void ResetIoAndTermination() {
   Termination = TerminationState{};
   Io = IoState{};
 }

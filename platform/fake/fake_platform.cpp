@@ -98,7 +98,7 @@ void Reset(Flavour flavour) {
   state.flavour = flavour;
   items = flavour == Flavour::kDos ? &kDosFlavour : &kOs2Flavour;
   handles.clear();
-  ResetSharedPlatformState();
+  ResetIoAndTermination();
 }
 
 void ResetAll(Flavour flavour) {
