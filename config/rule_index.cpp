@@ -49,7 +49,7 @@ struct Index {
   uint8_t move[kBlockSlots];
 };
 
-constinit Index Tree{};
+constinit Index tree{};
 
 uint8_t Folded(char ch) {
   return kFold.lower[static_cast<uint8_t>(ch)];
@@ -71,16 +71,16 @@ uint32_t BlockSlot(const uint8_t* block) {
 }
 
 uint8_t NewNode(const char* piece, uint16_t length, uint8_t rule) {
-  uint8_t n = Tree.count++;
-  Tree.nodes[n] = Node{piece, length, Folded(piece[0]), rule, rule, 0, 0};
+  uint8_t n = tree.count++;
+  tree.nodes[n] = Node{piece, length, Folded(piece[0]), rule, rule, 0, 0};
   return n;
 }
 
 // The slot that refers to the child of `parent` whose key is `key`, or the
 // empty slot at the end of its children.
 uint8_t* ChildSlot(uint8_t parent, uint8_t key) {
-  uint8_t* slot = &Tree.nodes[parent].child;
-  while (*slot != 0 && Tree.nodes[*slot].key != key) slot = &Tree.nodes[*slot].sibling;
+  uint8_t* slot = &tree.nodes[parent].child;
+  while (*slot != 0 && tree.nodes[*slot].key != key) slot = &tree.nodes[*slot].sibling;
   return slot;
 }
 
@@ -89,7 +89,7 @@ uint8_t* ChildSlot(uint8_t parent, uint8_t key) {
 void Insert(const char* text, uint8_t rule) {
   uint8_t n = 0;
   for (;;) {
-    Node& node = Tree.nodes[n];
+    Node& node = tree.nodes[n];
     if (rule < node.lowest) node.lowest = rule;
     if (*text == '\0') {
       if (node.rule == 0) node.rule = rule;
@@ -100,7 +100,7 @@ void Insert(const char* text, uint8_t rule) {
       *slot = NewNode(text, static_cast<uint16_t>(TextLength(text)), rule);
       return;
     }
-    Node& child = Tree.nodes[*slot];
+    Node& child = tree.nodes[*slot];
     uint16_t common = 1;
     while (common < child.length && text[common] != '\0' &&
            Folded(text[common]) == Folded(child.piece[common]))
@@ -110,8 +110,8 @@ void Insert(const char* text, uint8_t rule) {
       // part and the child keeps the rest below it.
       uint8_t old = *slot;
       uint8_t split = NewNode(child.piece, common, 0);
-      Node& upper = Tree.nodes[split];
-      Node& lower = Tree.nodes[old];
+      Node& upper = tree.nodes[split];
+      Node& lower = tree.nodes[old];
       upper.lowest = lower.lowest;
       upper.child = old;
       upper.sibling = lower.sibling;
@@ -136,11 +136,11 @@ void PrepareWindow() {
     size_t length = TextLength(Cfg.RuleMatch[i]);  // 0 for none
     if (length != 0 && length < shortest) shortest = length;
   }
-  Tree.window = static_cast<uint8_t>(shortest < kMinWindow   ? 0
+  tree.window = static_cast<uint8_t>(shortest < kMinWindow   ? 0
                                      : shortest > kMaxWindow ? kMaxWindow
                                                              : shortest);
-  const uint8_t window = Tree.window;
-  for (uint8_t& move : Tree.move) move = window == 0 ? 0 : window - 2;
+  const uint8_t window = tree.window;
+  for (uint8_t& move : tree.move) move = window == 0 ? 0 : window - 2;
   if (window == 0) return;
   for (uint8_t i = 1; i <= Cfg.RuleCount && i <= kMaxRules; ++i) {
     const auto* match = reinterpret_cast<const uint8_t*>(Cfg.RuleMatch[i]);
@@ -159,7 +159,7 @@ void PrepareWindow() {
         for (uint8_t k = 0; k < 3; ++k)
           block[k] =
               (variant >> k & 1) != 0 ? kFold.upper[match[j + k]] : kFold.lower[match[j + k]];
-        uint8_t& move = Tree.move[BlockSlot(block)];
+        uint8_t& move = tree.move[BlockSlot(block)];
         if (move > distance) move = distance;
         if (variant == variants) break;
       }
@@ -177,8 +177,8 @@ struct Best {
 // and takes each rule whose text starts there and is lower than the best.
 // True when nothing better than the best can be found anywhere.
 bool WalkFrom(const uint8_t* at, uint32_t place, Best& best) {
-  const Node* nodes = Tree.nodes;
-  uint8_t n = Tree.start[*at];
+  const Node* nodes = tree.nodes;
+  uint8_t n = tree.start[*at];
   if (n == 0 || n == kTerminator) return false;
   // `next` is the text after what matched so far: the child's first
   // character was matched by the key that led to it.
@@ -210,10 +210,10 @@ bool WalkFrom(const uint8_t* at, uint32_t place, Best& best) {
 }  // namespace
 
 void ClearRuleIndex() {
-  Tree.count = 1;
-  Tree.nodes[0] = Node{"", 0, 0, 0, kNoRule, 0, 0};
-  for (uint8_t& entry : Tree.start) entry = 0;
-  Tree.window = 0;
+  tree.count = 1;
+  tree.nodes[0] = Node{"", 0, 0, 0, kNoRule, 0, 0};
+  for (uint8_t& entry : tree.start) entry = 0;
+  tree.window = 0;
 }
 
 void BuildRuleIndex() {
@@ -223,21 +223,21 @@ void BuildRuleIndex() {
     if (match != nullptr && *match != '\0') Insert(match, i);
   }
   for (uint32_t code = 0; code < 256; ++code)
-    Tree.start[code] = *ChildSlot(0, Folded(static_cast<char>(code)));
-  Tree.start[0] = kTerminator;
+    tree.start[code] = *ChildSlot(0, Folded(static_cast<char>(code)));
+  tree.start[0] = kTerminator;
   PrepareWindow();
 }
 
 RuleHit FirstRuleIn(const char* text, uint32_t length) {
-  if (Tree.nodes[0].child == 0) return RuleHit{0, 0};
+  if (tree.nodes[0].child == 0) return RuleHit{0, 0};
   Best best{kNoRule, 0};
   const auto* begin = reinterpret_cast<const uint8_t*>(text);
-  const uint8_t window = Tree.window;
+  const uint8_t window = tree.window;
   if (window == 0) {
     // Every place in turn, up to the terminator.
     for (const uint8_t* at = begin;; ++at) {
-      while (Tree.start[*at] == 0) ++at;
-      if (Tree.start[*at] == kTerminator) break;
+      while (tree.start[*at] == 0) ++at;
+      if (tree.start[*at] == kTerminator) break;
       if (WalkFrom(at, static_cast<uint32_t>(at - begin), best)) break;
     }
   } else {
@@ -247,7 +247,7 @@ RuleHit FirstRuleIn(const char* text, uint32_t length) {
     if (length >= window) {
       const uint8_t* block = begin + window - 3;
       for (uint32_t left = length - window;;) {
-        uint8_t move = Tree.move[BlockSlot(block)];
+        uint8_t move = tree.move[BlockSlot(block)];
         if (move != 0) {
           if (move > left) break;
           left -= move;
@@ -256,7 +256,7 @@ RuleHit FirstRuleIn(const char* text, uint32_t length) {
         }
         // Most such places start no text at all: the start table tells.
         const uint8_t* at = block - (window - 3);
-        if (Tree.start[*at] != 0 && WalkFrom(at, static_cast<uint32_t>(at - begin), best)) break;
+        if (tree.start[*at] != 0 && WalkFrom(at, static_cast<uint32_t>(at - begin), best)) break;
         if (left == 0) break;
         --left;
         ++block;
