@@ -3,6 +3,7 @@
 #include "config/cfg_state.h"
 #include "config/rule_index.h"
 #include "config/text_match.h"
+#include "driver/driver_state.h"
 #include "driver/expand.h"
 #include "driver/status.h"
 #include "shared/crash_globals.h"
@@ -17,8 +18,6 @@ constexpr char kDefaultLabel[] = "* Default * ";
 
 // The text never runs past this index while a message is worked on.
 constexpr uint32_t kTextLimit = kHeaderBufferSize - 1;
-
-enum class Outcome { kUnchanged, kReplaced, kRefused };
 
 // The case-insensitive search for a text inside HeaderBuffer: 1-based
 // position, 0 for none. It may read the buffer past the text's end.
@@ -82,15 +81,19 @@ void FillShortfall(uint32_t value_end, uint32_t line_end, uint32_t shortfall) {
 
 // The work on the scoped header, a text of `text_length` characters:
 // everything except the scoping itself and the refusal message, which is
-// shown after the header is restored.
-Outcome ReplaceInHeader(uint32_t text_length) {
+// shown after the header is restored. What it decides is kept in
+// `decision`.
+ReplaceOutcome ReplaceInHeader(uint32_t text_length, ReplaceDecision& decision) {
   uint32_t from = HeaderPos(HeaderBuffer, kFromName);
-  if (from == 0) return Outcome::kUnchanged;
+  if (from == 0) return ReplaceOutcome::kNoFromLine;
   uint32_t value_start = from - 1 + kFromNameLength;
   // No line feed after the value: no room known, so nothing fits.
   uint32_t line_feed = HeaderPos(HeaderBuffer + value_start, kLineFeed);
   bool has_space = line_feed > 0;
   uint32_t space = has_space ? line_feed - 1 : 0;
+  decision.value_start = value_start;
+  decision.has_space = has_space;
+  decision.space = space;
 
   // The first rule whose match text occurs in the header; a rule without a
   // match text never matches.
@@ -99,11 +102,14 @@ Outcome ReplaceInHeader(uint32_t text_length) {
   const char* chosen = rule != 0 ? Cfg.RuleFrom[rule] : nullptr;
   bool is_default = chosen == nullptr;
   if (is_default) chosen = Cfg.DefaultFrom;
-  if (chosen == nullptr) return Outcome::kUnchanged;
+  decision.rule = rule;
+  decision.took_default = is_default;
+  if (chosen == nullptr) return ReplaceOutcome::kNoTemplate;
 
   ExpandTemplate(chosen);
   uint32_t length = static_cast<uint32_t>(TextLength(ExpansionBuffer));
-  if (!has_space || length > space) return Outcome::kRefused;
+  decision.length = length;
+  if (!has_space || length > space) return ReplaceOutcome::kRefused;
 
   // The label comes from the header as read, before the From line changes.
   char label[kLabelWidth];
@@ -118,7 +124,7 @@ Outcome ReplaceInHeader(uint32_t text_length) {
   __builtin_memcpy(HeaderBuffer + value_start, ExpansionBuffer, length);
   uint32_t shortfall = space - length;
   if (shortfall > 0) FillShortfall(value_start + length, value_start + space, shortfall);
-  return Outcome::kReplaced;
+  return ReplaceOutcome::kReplaced;
 }
 
 }  // namespace
@@ -135,10 +141,12 @@ void DoReplace() {
   bool empty_line = *end == '\n';
   *end = '\0';
 
-  Outcome outcome = ReplaceInHeader(static_cast<uint32_t>(end - HeaderBuffer));
+  ReplaceDecision& decision = Driver.LastDecision;
+  decision = ReplaceDecision{};
+  decision.outcome = ReplaceInHeader(static_cast<uint32_t>(end - HeaderBuffer), decision);
 
   if (empty_line) *end = '\n';
   HeaderBuffer[kTextLimit] = saved;
 
-  if (outcome == Outcome::kRefused) ShowRefusal(ExpansionBuffer);
+  if (decision.outcome == ReplaceOutcome::kRefused) ShowRefusal(ExpansionBuffer);
 }

@@ -1,5 +1,6 @@
 #include "driver/walker.h"
 
+#include "driver/driver_state.h"
 #include "driver/replace.h"
 #include "platform/platform.h"
 #include "shared/crash_globals.h"
@@ -58,6 +59,7 @@ void ProcessFile(const String255& path) {
 
     DoReplace();
     Crash.LastProcess = "process after rep";
+    if (Driver.Observer != nullptr) Driver.Observer(position, length);
 
     checked::FileSeek(packet, position);
     if (tested::FileWrite(packet, HeaderBuffer, count).Take() != 0) break;
