@@ -8,8 +8,10 @@
 # so config/ and report/, which share a rank, never include each other.
 # tests/ may include everything, fuzz/ and bench/ everything but tests/;
 # testsupport/ (packets built in memory) serves all three and includes
-# nothing of them. tools/ holds the host build tools: they include nothing of
-# the programs, and only tests/ includes them.
+# nothing of them. preview/ (quib-preview, the logic on a port that changes
+# nothing) stands above the logic beside testsupport/. tools/ holds the host
+# build tools: they include nothing of the programs, and only tests/ includes
+# them.
 cmake_minimum_required(VERSION 3.25)
 
 set(layer_driver 7)
@@ -25,6 +27,7 @@ set(layer_platform/common 3)
 set(layer_platform/freestanding 3)
 set(layer_platform 2)
 set(layer_testsupport 8)
+set(layer_preview 8)
 set(layer_fuzz 9)
 set(layer_bench 9)
 set(layer_tests 10)
@@ -49,7 +52,7 @@ file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}
      ${SOURCE_DIR}/driver/* ${SOURCE_DIR}/config/* ${SOURCE_DIR}/report/*
      ${SOURCE_DIR}/shared/* ${SOURCE_DIR}/platform/* ${SOURCE_DIR}/tests/*
      ${SOURCE_DIR}/fuzz/* ${SOURCE_DIR}/bench/* ${SOURCE_DIR}/tools/*
-     ${SOURCE_DIR}/testsupport/*)
+     ${SOURCE_DIR}/testsupport/* ${SOURCE_DIR}/preview/*)
 list(FILTER sources INCLUDE REGEX "\\.(cpp|h|S)$")
 
 set(violations)

@@ -1,0 +1,119 @@
+// The preview's file operations: nothing that the run opens is opened for
+// writing, nothing is created and nothing is written. A file the program
+// would open for writing is opened for reading only, after the same test of
+// write access that the program's open would meet, so that a packet the run
+// would skip is skipped here too. A write is kept, as the change the run
+// would make; the error report's file is never created, its text is kept.
+// Reading leaves the files' access times alone where the system allows it.
+#include <errno.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "platform/platform.h"
+#include "platform/posix/error_numbers.h"
+#include "platform/posix/path_mapping.h"
+#include "platform/raw.h"
+#include "preview/observed.h"
+#include "preview/posix_renamed.h"
+#include "shared/run_state.h"
+
+namespace {
+
+constexpr uint8_t kAccessBits = 7;
+constexpr uint8_t kReadAccess = 0;
+constexpr uint8_t kHighestAccess = 2;  // read and write
+
+// Reads through `handle` no longer mark the file as read; a file of another
+// owner keeps the system's behaviour (the flag is refused for it).
+void KeepAccessTime(int32_t handle) {
+  int flags = fcntl(handle, F_GETFL);
+  if (flags != -1) fcntl(handle, F_SETFL, flags | O_NOATIME);
+}
+
+// The error the program's open for writing would meet on a file that opens
+// for reading: no write permission, a read-only file system.
+int32_t WriteAccessError(const char* host_path) {
+  if (faccessat(AT_FDCWD, host_path, W_OK, AT_EACCESS) == 0) return 0;
+  return OpenError(errno, host_path);
+}
+
+preview::Message* MessageAt(int32_t handle) {
+  if (preview::Run.packets.empty()) return nullptr;
+  preview::PacketWalk& packet = preview::Run.packets.back();
+  if (packet.handle != handle || packet.messages.empty()) return nullptr;
+  return &packet.messages.back();
+}
+
+}  // namespace
+
+bool DirectorySearchFinds(const String255& path) {
+  // The first search comes from the configuration search, which runs once
+  // the driver has chosen the base directory.
+  if (!preview::Run.base_chosen) {
+    preview::Run.base_chosen = true;
+    preview::Run.home_var = ThisRun.HomeVar.Text();
+    preview::Run.base = BaseDirectory().Text();
+  }
+  bool found = PosixDirectorySearchFinds(path);
+  preview::Run.lookups.push_back({path.Text(), found});
+  return found;
+}
+
+namespace raw {
+
+int32_t Open(const char* name, uint8_t mode, int32_t& handle) {
+  uint8_t access = mode & kAccessBits;
+  // An access code the system refuses is refused before anything opens.
+  if (access > kHighestAccess) return PosixOpen(name, mode, handle);
+  HostPath host = MapName(name);
+  bool for_writing = access != kReadAccess;
+  // Packets are opened for reading and writing, and only once the
+  // configuration is loaded.
+  if (for_writing) preview::TakeDump();
+
+  int32_t opened = -1;
+  int32_t error = PosixOpen(name, static_cast<uint8_t>(mode & ~kAccessBits), opened);
+  if (error == 0) {
+    KeepAccessTime(opened);
+    if (for_writing) error = WriteAccessError(host.text);
+    if (error != 0) {
+      close(opened);
+      opened = -1;
+    }
+  }
+  if (error == 0) handle = opened;
+
+  if (for_writing) {
+    preview::Run.packets.push_back({name, host.text, error, opened, {}});
+  } else {
+    preview::Run.config_opens.push_back({name, host.text, error});
+  }
+  return error;
+}
+
+// The error report is the only file the program creates: it goes to
+// /dev/null, and its text is kept.
+int32_t Create(const char* name, int32_t& handle) {
+  int fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return SystemError(errno);
+  preview::Run.report_created = true;
+  preview::Run.report_path = name;
+  preview::Run.report_text.clear();
+  preview::Run.report_handle = fd;
+  handle = fd;
+  return 0;
+}
+
+int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done) {
+  const char* bytes = static_cast<const char*>(buffer);
+  if (handle == preview::Run.report_handle) {
+    preview::Run.report_text.append(bytes, count);
+  } else if (preview::Message* message = MessageAt(handle)) {
+    message->new_bytes.assign(bytes, count);
+    message->written = true;
+  }
+  done = count;
+  return 0;
+}
+
+}  // namespace raw

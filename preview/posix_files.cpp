@@ -1,0 +1,8 @@
+// The POSIX port's byte and text files, compiled with the three operations
+// that can change a file under other names: the preview's own raw::Open,
+// raw::Create and raw::Write (files.cpp) take their places, and every other
+// file operation is the POSIX port's own.
+#define Open PosixOpen
+#define Create PosixCreate
+#define Write PosixWrite
+#include "platform/posix/files.cpp"

@@ -1,0 +1,306 @@
+// quib-preview and quib2-preview against the programs they stand for: on
+// each trap a user meets, the preview's report says what the program then
+// does on the same files (the same output, so the same rules and refusals,
+// the same packets changed or skipped, the same exit status), and the
+// preview itself changes nothing: every file keeps its bytes and its times,
+// and no file appears, not even the error report.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/e2e/harness.h"
+
+namespace {
+
+using e2e::Packet;
+using e2e::Program;
+using e2e::RunResult;
+using e2e::TempBase;
+
+namespace fs = std::filesystem;
+
+const char kFrozenTime[] = "2024-03-05 10:20:30";
+
+std::string PreviewBinary(Program program) {
+  return program == Program::kQuib ? QUIB_PREVIEW_BINARY : QUIB2_PREVIEW_BINARY;
+}
+
+std::string ExampleFile(const std::string& relative) {
+  std::ifstream in(fs::path(QUIB_SOURCE_DIR) / "examples" / "base" / relative, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Everything that a write, a create or even a read could change about a file.
+struct FileState {
+  std::string bytes;
+  int64_t modified_ns = 0;
+  int64_t accessed_ns = 0;
+  int64_t changed_ns = 0;
+  bool operator==(const FileState&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const FileState& state) {
+  return out << state.bytes.size() << " bytes, modified " << state.modified_ns << ", accessed "
+             << state.accessed_ns << ", changed " << state.changed_ns;
+}
+
+// Every file below the base directory. The bytes are read without marking
+// the files as read, so that taking a snapshot changes no access time. The
+// change time is left out where the harness hands the files to another user
+// before each run, and a directory's access time always: the program and
+// the preview alike list directories to match names in any letter case.
+std::map<std::string, FileState> Snapshot(const TempBase& base, bool with_change_time) {
+  std::map<std::string, FileState> files;
+  for (const std::string& name : base.ListFiles()) {
+    std::string path = base.Path(name);
+    struct stat info;
+    if (stat(path.c_str(), &info) != 0) continue;
+    FileState state;
+    int fd = S_ISREG(info.st_mode) ? open(path.c_str(), O_RDONLY | O_NOATIME) : -1;
+    char chunk[4096];
+    for (ssize_t n; fd >= 0 && (n = read(fd, chunk, sizeof chunk)) > 0;)
+      state.bytes.append(chunk, n);
+    if (fd >= 0) close(fd);
+    auto ns = [](const struct timespec& t) { return t.tv_sec * 1000000000LL + t.tv_nsec; };
+    state.modified_ns = ns(info.st_mtim);
+    state.accessed_ns = S_ISDIR(info.st_mode) ? 0 : ns(info.st_atim);
+    state.changed_ns = with_change_time ? ns(info.st_ctim) : 0;
+    files[name] = state;
+  }
+  return files;
+}
+
+// The lines of the report's section that begins with `heading` and whose
+// lines begin with "  | ", without that prefix.
+std::string Section(const std::string& report, const std::string& heading) {
+  std::string text;
+  size_t at = report.find("\n" + heading + "\n");
+  if (at == std::string::npos) return text;
+  std::istringstream lines(report.substr(at + heading.size() + 2));
+  std::string line;
+  while (std::getline(lines, line) && line.rfind("  | ", 0) == 0) text += line.substr(4) + "\n";
+  return text;
+}
+
+// A program's output as the preview shows it: line ends as this system's,
+// and without the fatal-error line, whose address is the running program's.
+std::string Comparable(const std::string& output) {
+  std::string text;
+  std::istringstream lines(output);
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("Runtime error ", 0) == 0) continue;
+    text += line + "\n";
+  }
+  return text;
+}
+
+// The messages of a packet, up to a record that does not fit in it.
+std::vector<std::string> Messages(const std::string& packet) {
+  std::vector<std::string> messages;
+  size_t at = 0;
+  while (packet.size() - at >= 4) {
+    uint32_t length = 0;
+    for (int i = 0; i < 4; ++i) length = (length << 8) | static_cast<uint8_t>(packet[at + i]);
+    if (length > packet.size() - at - 4) break;
+    messages.push_back(packet.substr(at + 4, length));
+    at += 4 + length;
+  }
+  return messages;
+}
+
+// The number of messages of a packet that differ between two versions of it.
+int ChangedMessages(const std::string& before, const std::string& after) {
+  std::vector<std::string> old_messages = Messages(before);
+  std::vector<std::string> new_messages = Messages(after);
+  EXPECT_EQ(old_messages.size(), new_messages.size());
+  int changed = 0;
+  for (size_t i = 0; i < old_messages.size() && i < new_messages.size(); ++i)
+    changed += old_messages[i] != new_messages[i] ? 1 : 0;
+  return changed;
+}
+
+std::string ConfigText(const std::vector<std::string>& lines, const char* line_end = "\r\n") {
+  std::string text;
+  for (const std::string& line : lines) text += line + line_end;
+  return text;
+}
+
+struct Trap {
+  const char* name;
+  Program program;
+  // Files below the base directory; the program's copy is put there too.
+  std::map<std::string, std::string> files;
+  int preview_status;
+  // What the report must say, in this order.
+  std::vector<std::string> says;
+  bool unprivileged = false;
+};
+
+const std::string kMessage =
+    "Newsgroups: alt.test\nFrom: Somebody <somebody@example.invalid>\nSubject: s\n"
+    "Message-ID: <1@example.invalid>\n\nbody\n";
+const std::string kOtherMessage =
+    "To: someone@example.com\nFrom: Somebody <somebody@example.invalid>\nSubject: s\n\nbody\n";
+const std::string kNarrowMessage = "Newsgroups: alt.test\nFrom: me@x.invalid\nSubject: s\n\nbody\n";
+
+std::vector<Trap> Traps() {
+  const std::string rules =
+      ConfigText({"; rules", "\"alt.test\"::\"Tester <tester@example.org>\""});
+  std::vector<Trap> traps;
+  for (Program program : e2e::kBothPrograms) {
+    const std::string name = e2e::ProgramName(program);
+    const std::string cfg = "vesk/" + name + ".cfg";
+    traps.push_back(
+        {"Example",
+         program,
+         {{"replies/NEWS.MSG", ExampleFile("replies/NEWS.MSG")},
+          {"replies/MAIL.MSG", ExampleFile("replies/MAIL.MSG")},
+          {cfg, ExampleFile(cfg)}},
+         0,
+         {"Base directory: ", "(from LOGDIR)", "vesk\\" + name + ".cfg: found",
+          "rule 1 (\"Newsgroups: alt.test\") matches", "(one draw", "ends with 11 more blanks",
+          "REFUSED", "room: 15 characters, needed: 30",
+          "no rule matches; template DEFAULT \"Anonymous <nobody@%>\"",
+          "rule 3 (\"^To: friends@\") matches", "3 messages, 2 changed, 0 unchanged, 1 refused",
+          "2 messages, 2 changed", "would end with exit status 0"}});
+    traps.push_back({"NoRuleMatchesNoDefault",
+                     program,
+                     {{"replies/NEWS.MSG", Packet({kOtherMessage, kMessage})},
+                      {"replies/MAIL.MSG", Packet({})},
+                      {cfg, rules}},
+                     0,
+                     {"message 1 at offset 4, " + std::to_string(kOtherMessage.size()) +
+                          " bytes: no rule matches, no From template and no default: unchanged",
+                      "message 2", "rule 1 (\"alt.test\") matches",
+                      "2 messages, 1 changed, 1 unchanged", "0 messages"}});
+    traps.push_back(
+        {"Refused",
+         program,
+         {{"replies/NEWS.MSG", Packet({kNarrowMessage})},
+          {"replies/MAIL.MSG", Packet({})},
+          {cfg, rules}},
+         0,
+         {"REFUSED, unchanged", "old From: \"me@x.invalid\"",
+          "new From: \"Tester <tester@example.org>\"", "room: 12 characters, needed: 27",
+          "1 messages, 0 changed, 0 unchanged, 1 refused"}});
+    traps.push_back({"MissingPacket",
+                     program,
+                     {{"replies/NEWS.MSG", Packet({kMessage})}, {cfg, rules}},
+                     2,
+                     {"replies\\MAIL.MSG (file ", "skipped, file not found (error 2)",
+                      "replies\\MAIL.MSG: skipped", "would end with exit status 0"}});
+    traps.push_back({"ReadOnlyPacket",
+                     program,
+                     {{"replies/NEWS.MSG", Packet({kMessage})},
+                      {"replies/MAIL.MSG", Packet({kMessage})},
+                      {cfg, rules}},
+                     2,
+                     {"replies\\NEWS.MSG (file ", "skipped, access denied (error 5)",
+                      "replies\\MAIL.MSG (file", "1 changed"},
+                     true});
+    traps.push_back(
+        {"FatalErrorInAPacket",
+         program,
+         {{"replies/NEWS.MSG", Packet({kMessage}) + std::string("\0\0", 2)}, {cfg, rules}},
+         3,
+         {"message 1", "changed", "would write its error report to ",
+          "Last Process:  process after rep", "would end with exit status 100 (a fatal"}});
+  }
+  // quib2 reads quib2.cfg: a quib.cfg alone is not its configuration.
+  traps.push_back({"Quib2WithQuibCfg",
+                   Program::kQuib2,
+                   {{"replies/NEWS.MSG", Packet({kMessage})}, {"vesk/quib.cfg", rules}},
+                   1,
+                   {"vesk\\quib2.cfg: not found", "quib2.cfg: not found", "cannot be opened",
+                    "(Quib.Cfg Inaccessable)", "ERROR: Can not file quib.cfg."}});
+  // Lines ended by line feeds alone make one long line: only its first
+  // keyword counts.
+  traps.push_back(
+      {"BareLineFeeds",
+       Program::kQuib,
+       {{"replies/NEWS.MSG", Packet({kMessage, kOtherMessage})},
+        {"replies/MAIL.MSG", Packet({})},
+        {"vesk/quib.cfg", ConfigText({"DEFAULT \"Plain <plain@example.org>\"",
+                                      "\"alt.test\"::\"Tester <tester@example.org>\""},
+                                     "\n")}},
+       0,
+       {"default =*> Plain <plain@example.org>\"", "\"alt.test\"::\"Tester", "REFUSED",
+        "template DEFAULT", "REFUSED", "2 messages, 0 changed, 0 unchanged, 2 refused"}});
+  return traps;
+}
+
+class PreviewTrapTest : public ::testing::TestWithParam<Trap> {};
+
+TEST_P(PreviewTrapTest, ReportsWhatTheProgramThenDoesAndChangesNothing) {
+  QUIB_E2E_NEEDS_FAKETIME();
+  const Trap& trap = GetParam();
+  if (trap.unprivileged) QUIB_E2E_NEEDS_UNPRIVILEGED_RUN();
+  TempBase base;
+  for (const auto& [relative, bytes] : trap.files) base.WriteFile(relative, bytes);
+  std::string program = base.ProgramFile(trap.program);
+  for (const auto& [relative, bytes] : trap.files) base.Age(relative);
+  if (trap.unprivileged) base.SetMode("replies/NEWS.MSG", 0444);
+  e2e::RunOptions options{
+      .env = base.LogdirEnv(), .unprivileged = trap.unprivileged, .frozen_time = kFrozenTime};
+  std::map<std::string, FileState> before = Snapshot(base, !trap.unprivileged);
+
+  e2e::RunOptions preview_options = options;
+  preview_options.args = {"--program", program};
+  RunResult preview = base.RunFile(PreviewBinary(trap.program), preview_options);
+  EXPECT_EQ(preview.exit_code, trap.preview_status) << preview.out << preview.err;
+  EXPECT_EQ(Snapshot(base, !trap.unprivileged), before) << "the preview changed a file";
+
+  size_t at = 0;
+  for (const std::string& text : trap.says) {
+    size_t found = preview.out.find(text, at);
+    EXPECT_NE(found, std::string::npos) << "missing, in order: " << text << "\n" << preview.out;
+    if (found != std::string::npos) at = found + text.size();
+  }
+
+  RunResult real = base.RunFile(program, options);
+  const std::string name = e2e::ProgramName(trap.program);
+  EXPECT_EQ(Comparable(Section(preview.out, name + " would print:")), Comparable(real.out));
+  EXPECT_NE(
+      preview.out.find(name + " would end with exit status " + std::to_string(real.exit_code)),
+      std::string::npos)
+      << preview.out;
+  // Each packet: skipped when the program left it alone, else as many
+  // messages changed as the program changed.
+  for (const char* packet : {"NEWS.MSG", "MAIL.MSG"}) {
+    const std::string relative = std::string("replies/") + packet;
+    if (!base.Exists(relative)) continue;
+    std::string summary = preview.out.substr(preview.out.find("\nSummary:\n"));
+    size_t line = summary.find(std::string("replies\\") + packet + ": ");
+    ASSERT_NE(line, std::string::npos) << preview.out;
+    std::string said = summary.substr(line, summary.find('\n', line) - line);
+    if (said.find("skipped") != std::string::npos) {
+      EXPECT_FALSE(base.WrittenSinceAged(relative)) << said;
+      continue;
+    }
+    if (said.find(": 0 messages") == std::string::npos) {
+      EXPECT_TRUE(base.WrittenSinceAged(relative)) << said;
+    }
+    int changed = ChangedMessages(before[relative].bytes, base.ReadFile(relative));
+    EXPECT_NE(said.find(", " + std::to_string(changed) + " changed"), std::string::npos) << said;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Traps, PreviewTrapTest, ::testing::ValuesIn(Traps()),
+                         [](const ::testing::TestParamInfo<Trap>& info) {
+                           return std::string(info.param.name) + "_" +
+                                  e2e::ProgramName(info.param.program);
+                         });
+
+}  // namespace
