@@ -256,6 +256,41 @@ std::vector<DosCase> MakeCases() {
                      }});
   }
 
+  // Rules of growing length: each rule's quoted text is given back once its
+  // two halves are copied, and the next, longer one does not fit the gap
+  // it leaves. The heap must not join that gap with the first rule's match
+  // text, still in use, behind it.
+  cases.push_back(
+      {.folder = "GROWING",
+       .files = {{kNews, Packet({Message("heap one"), Message("heap two"), Message("other")})},
+                 {kBaseConfig,
+                  Lines({"\"Subject: heap one\"::\"Heap One <one@example.org>\"",
+                         "\"Subject: heap two\"::\"Heap Two Writer <two.writer@example.org>\"",
+                         "DEFAULT \"Default Writer <default@example.org>\""})}},
+       .env = {{"HOME", "@\\BASE"}},
+       .check = [](const Outcome& dos) {
+         EXPECT_EQ(dos.exit_code, 0);
+         EXPECT_NE(dos.out.find("-=> Heap One <one@example.org>\r\n"), std::string::npos)
+             << dos.out;
+         EXPECT_NE(dos.out.find("-=> Heap Two Writer <two.writer@example.org>\r\n"),
+                   std::string::npos)
+             << dos.out;
+         EXPECT_NE(dos.out.find("-=> Default Writer <default@example.org>\r\n"), std::string::npos)
+             << dos.out;
+       }});
+  // An expansion that fills all 1024 characters, refused: standard output
+  // (a file here, so buffered) takes it in one write of its buffer's size.
+  cases.push_back(
+      {.folder = "FULLEXP",
+       .files = Reader(Lines({"PATTERN \"#|" + std::string(700, 'w') + "\"", "DEFAULT \"# #\""})),
+       .env = {{"HOME", "@\\BASE"}},
+       .check = [](const Outcome& dos) {
+         EXPECT_EQ(dos.exit_code, 0);
+         const std::string expansion = std::string(700, 'w') + " " + std::string(323, 'w');
+         EXPECT_NE(dos.out.find("** Not enough FROM space for \"" + expansion + "\"!!\r\n"),
+                   std::string::npos);
+       }});
+
   // ---- Only QUIB.EXE --------------------------------------------------------
 
   // The owned texts of this configuration need far more than 32 KB.

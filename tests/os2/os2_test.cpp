@@ -281,7 +281,19 @@ INSTANTIATE_TEST_SUITE_P(
                         Packet({long_message, exactly, Message("after")})}};
                  }()},
         Case{.name = "NoPackets", .files = {{"base/vesk/QUIB2.CFG", Config()}}},
+        // Each rule's quoted text is given back once its two halves are
+        // copied; the next rule's is longer than the gap it leaves, and the
+        // heap must not join that gap with the match text behind it.
+        Case{.name = "RulesOfGrowingLength",
+             .files = {{"base/vesk/QUIB2.CFG",
+                        Lines({"\"Subject: heap one\"::\"Heap One <one@example.org>\"",
+                               "\"Subject: heap two\"::\"Heap Two Writer <two@example.org>\""})},
+                       {"base/replies/NEWS.MSG",
+                        Packet({Message("heap one"), Message("heap two"), Message("other")})}}},
         Case{.name = "OtherArgumentsIgnored", .files = Reader(Config()), .args = {"-x", "/Dwrong"}},
+        Case{.name = "SwitchAfterOtherArguments",
+             .files = Reader(Config()),
+             .args = {"first", "/d:ygfx-rzyy", "last"}},
         Case{.name = "ConfigurationThatIsADirectory",
              .files = {{"base/vesk/QUIB2.CFG/", ""},
                        {"base/replies/NEWS.MSG", Packet({Message("news one")})}}},
