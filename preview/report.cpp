@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/posix/flavour.h"
+#include "preview/configuration.h"
 
 namespace preview {
 
@@ -14,26 +15,6 @@ namespace {
 
 const char* ProgramName() {
   return kOs2System ? "quib2" : "quib";
-}
-
-// The system's error numbers the program meets when it opens a file, DOS's
-// and OS/2's alike.
-std::string ErrorText(int32_t error) {
-  std::string number = " (error " + std::to_string(error) + ")";
-  switch (error) {
-    case 2:
-      return "file not found" + number;
-    case 3:
-      return "path not found" + number;
-    case 4:
-      return "too many open files" + number;
-    case 5:
-      return "access denied" + number;
-    case 32:
-      return "in use by another program" + number;
-    default:
-      return "error " + std::to_string(error);
-  }
 }
 
 std::string Quoted(const std::string& text) {
@@ -171,6 +152,26 @@ Counts CountsOf(const PacketWalk& packet) {
 
 }  // namespace
 
+// The system's error numbers the program meets when it opens a file, DOS's
+// and OS/2's alike.
+std::string ErrorText(int32_t error) {
+  std::string number = " (error " + std::to_string(error) + ")";
+  switch (error) {
+    case 2:
+      return "file not found" + number;
+    case 3:
+      return "path not found" + number;
+    case 4:
+      return "too many open files" + number;
+    case 5:
+      return "access denied" + number;
+    case 32:
+      return "in use by another program" + number;
+    default:
+      return "error " + std::to_string(error);
+  }
+}
+
 int StatusOf(const Observed& run) {
   if (run.exit_code != 0) return kRunWouldFail;
   bool config_read = false;
@@ -187,18 +188,13 @@ int ShowReport(const Observed& run) {
   std::string out = "Preview of a run of " + name + " (nothing is changed)\n";
   out += "Program file: " + run.program_path + "\n";
   if (run.base_chosen) {
-    out += "Base directory: " + run.base + " (from " + run.home_var + ")\n";
+    out += "Base directory: " + run.base + " (from " + run.home_var +
+           (run.home_var == "HOME" ? ", since LOGDIR has no value" : "") + ")\n";
   } else if (run.exit_code == 12) {
     out += "Base directory: none, neither LOGDIR nor HOME has a value\n";
   }
-
-  if (!run.lookups.empty() || !run.config_opens.empty()) out += "Configuration:\n";
-  for (const Lookup& lookup : run.lookups) {
-    out += "  looked for " + lookup.path + ": " + (lookup.found ? "found" : "not found") + "\n";
-  }
-  for (const ConfigOpen& open : run.config_opens) {
-    out += "  " + open.path + " (file " + open.host +
-           "): " + (open.error == 0 ? "read" : "cannot be opened, " + ErrorText(open.error)) + "\n";
+  if (run.base_chosen) {
+    out += "Configuration file, looked for in this order:\n" + DescribeSearch(SearchOf(run), name);
   }
   if (run.dumped) out += "Loaded configuration:\n" + Indented(run.dump, "  ");
 
@@ -213,6 +209,7 @@ int ShowReport(const Observed& run) {
   }
 
   out += "Summary:\n";
+  if (run.packets.empty()) out += "  no packet is walked\n";
   for (const PacketWalk& packet : run.packets) {
     out += "  " + packet.path + ": ";
     if (packet.open_error != 0) {

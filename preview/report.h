@@ -1,6 +1,10 @@
 // The preview's report of a run it has watched.
 #pragma once
 
+#include <stdint.h>
+
+#include <string>
+
 #include "preview/observed.h"
 
 namespace preview {
@@ -13,6 +17,10 @@ enum Status : int {
   kRunWouldFail = 3,          // the run would end with a status other than 0
   kUsageError = 64,
 };
+
+// An error number of the program's, with its meaning where it is one that
+// opening a file meets.
+std::string ErrorText(int32_t error);
 
 // The preview's status for what it saw.
 int StatusOf(const Observed& run);

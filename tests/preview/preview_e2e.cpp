@@ -146,6 +146,10 @@ struct Trap {
   // What the report must say, in this order.
   std::vector<std::string> says;
   bool unprivileged = false;
+  // The environment; "@" stands for the base directory.
+  std::vector<std::string> env = {"LOGDIR=@"};
+  // The reader's directory below the base directory, where its packets are.
+  std::string reader = "";
 };
 
 const std::string kMessage =
@@ -170,8 +174,9 @@ std::vector<Trap> Traps() {
           {cfg, ExampleFile(cfg)}},
          0,
          {"Base directory: ", "(from LOGDIR)", "vesk\\" + name + ".cfg: found",
-          "rule 1 (\"Newsgroups: alt.test\") matches", "(one draw", "ends with 11 more blanks",
-          "REFUSED", "room: 15 characters, needed: 30",
+          "beside the program: ", "not looked at",
+          "used: ", "rule 1 (\"Newsgroups: alt.test\") matches", "(one draw",
+          "ends with 11 more blanks", "REFUSED", "room: 15 characters, needed: 30",
           "no rule matches; template DEFAULT \"Anonymous <nobody@%>\"",
           "rule 3 (\"^To: friends@\") matches", "3 messages, 2 changed, 0 unchanged, 1 refused",
           "2 messages, 2 changed", "would end with exit status 0"}});
@@ -219,12 +224,15 @@ std::vector<Trap> Traps() {
           "Last Process:  process after rep", "would end with exit status 100 (a fatal"}});
   }
   // quib2 reads quib2.cfg: a quib.cfg alone is not its configuration.
-  traps.push_back({"Quib2WithQuibCfg",
-                   Program::kQuib2,
-                   {{"replies/NEWS.MSG", Packet({kMessage})}, {"vesk/quib.cfg", rules}},
-                   1,
-                   {"vesk\\quib2.cfg: not found", "quib2.cfg: not found", "cannot be opened",
-                    "(Quib.Cfg Inaccessable)", "ERROR: Can not file quib.cfg."}});
+  traps.push_back(
+      {"Quib2WithQuibCfg",
+       Program::kQuib2,
+       {{"replies/NEWS.MSG", Packet({kMessage})}, {"vesk/quib.cfg", rules}},
+       1,
+       {"in the base directory's vesk folder: ", "vesk\\quib2.cfg: not found",
+        "beside the program: ", "quib2.cfg: not found",
+        "quib.cfg is there, but quib2 reads a file of its own name", "cannot open ",
+        "file not found (error 2)", "(Quib.Cfg Inaccessable)", "ERROR: Can not file quib.cfg."}});
   // Lines ended by line feeds alone make one long line: only its first
   // keyword counts.
   traps.push_back(
@@ -236,8 +244,44 @@ std::vector<Trap> Traps() {
                                       "\"alt.test\"::\"Tester <tester@example.org>\""},
                                      "\n")}},
        0,
-       {"default =*> Plain <plain@example.org>\"", "\"alt.test\"::\"Tester", "REFUSED",
+       {"used: ", "WARNING: 2 lines end with a line feed alone",
+        "default =*> Plain <plain@example.org>\"", "\"alt.test\"::\"Tester", "REFUSED",
         "template DEFAULT", "REFUSED", "2 messages, 0 changed, 0 unchanged, 2 refused"}});
+  // A base directory whose first configuration path runs past 50
+  // characters: the cut name is looked for, then the file beside the program.
+  const std::string reader = "a-reader-directory-whose-name-is-forty-ch";
+  traps.push_back(
+      {"ConfigPathCutTo50",
+       Program::kQuib,
+       {{reader + "/replies/NEWS.MSG", Packet({kMessage})},
+        {reader + "/replies/MAIL.MSG", Packet({})},
+        {reader + "/vesk/quib.cfg", ConfigText({"DEFAULT \"Not <used@example.org>\""})},
+        {"quib.cfg", rules}},
+       0,
+       {"in the base directory's vesk folder: ", ": not found",
+        "the path is cut to 50 characters; in full it is ", reader + "\\vesk\\quib.cfg",
+        "beside the program: ", "quib.cfg: found", "used: ", "alt.test -*> Tester", "rule 1"},
+       false,
+       {"LOGDIR=@/" + reader},
+       reader + "/"});
+  traps.push_back({"BaseFromHome",
+                   Program::kQuib2,
+                   {{"replies/NEWS.MSG", Packet({kMessage})},
+                    {"replies/MAIL.MSG", Packet({})},
+                    {"vesk/quib2.cfg", rules}},
+                   0,
+                   {"(from HOME, since LOGDIR has no value)", "rule 1"},
+                   false,
+                   {"HOME=@"}});
+  traps.push_back(
+      {"NoBaseDirectory",
+       Program::kQuib,
+       {{"replies/NEWS.MSG", Packet({kMessage})}, {"vesk/quib.cfg", rules}},
+       3,
+       {"Base directory: none, neither LOGDIR nor HOME has a value",
+        "ERROR: no LOGDIR or HOME environmental variable set.", "would end with exit status 12"},
+       false,
+       {}});
   return traps;
 }
 
@@ -252,8 +296,14 @@ TEST_P(PreviewTrapTest, ReportsWhatTheProgramThenDoesAndChangesNothing) {
   std::string program = base.ProgramFile(trap.program);
   for (const auto& [relative, bytes] : trap.files) base.Age(relative);
   if (trap.unprivileged) base.SetMode("replies/NEWS.MSG", 0444);
+  std::vector<std::string> env;
+  for (std::string entry : trap.env) {
+    size_t at = entry.find('@');
+    if (at != std::string::npos) entry.replace(at, 1, base.Base());
+    env.push_back(entry);
+  }
   e2e::RunOptions options{
-      .env = base.LogdirEnv(), .unprivileged = trap.unprivileged, .frozen_time = kFrozenTime};
+      .env = env, .unprivileged = trap.unprivileged, .frozen_time = kFrozenTime};
   std::map<std::string, FileState> before = Snapshot(base, !trap.unprivileged);
 
   e2e::RunOptions preview_options = options;
@@ -276,14 +326,18 @@ TEST_P(PreviewTrapTest, ReportsWhatTheProgramThenDoesAndChangesNothing) {
       preview.out.find(name + " would end with exit status " + std::to_string(real.exit_code)),
       std::string::npos)
       << preview.out;
-  // Each packet: skipped when the program left it alone, else as many
-  // messages changed as the program changed.
+  // Each packet: not walked or skipped when the program left it alone, else
+  // as many messages changed as the program changed.
   for (const char* packet : {"NEWS.MSG", "MAIL.MSG"}) {
-    const std::string relative = std::string("replies/") + packet;
+    const std::string relative = trap.reader + "replies/" + packet;
     if (!base.Exists(relative)) continue;
     std::string summary = preview.out.substr(preview.out.find("\nSummary:\n"));
     size_t line = summary.find(std::string("replies\\") + packet + ": ");
-    ASSERT_NE(line, std::string::npos) << preview.out;
+    if (line == std::string::npos) {
+      EXPECT_NE(summary.find("no packet is walked"), std::string::npos) << preview.out;
+      EXPECT_FALSE(base.WrittenSinceAged(relative));
+      continue;
+    }
     std::string said = summary.substr(line, summary.find('\n', line) - line);
     if (said.find("skipped") != std::string::npos) {
       EXPECT_FALSE(base.WrittenSinceAged(relative)) << said;
