@@ -6,7 +6,7 @@
 #include "config/cfg_state.h"
 #include "platform/posix/flavour.h"
 #include "platform/posix/path_mapping.h"
-#include "preview/report.h"
+#include "preview/facts.h"
 #include "shared/path_helpers.h"
 
 namespace preview {

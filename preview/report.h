@@ -1,7 +1,6 @@
-// The preview's report of a run it has watched.
+// The preview's report of a run it has watched: plain text for a terminal,
+// or JSON for scripts.
 #pragma once
-
-#include <stdint.h>
 
 #include <string>
 
@@ -9,23 +8,19 @@
 
 namespace preview {
 
-// The preview's exit statuses.
-enum Status : int {
-  kRunWouldSucceed = 0,
-  kConfigurationNotRead = 1,  // the run would take the built-in From text
-  kPacketNotOpened = 2,       // the run would skip a packet
-  kRunWouldFail = 3,          // the run would end with a status other than 0
-  kUsageError = 64,
+struct ReportForm {
+  bool json = false;
+  bool colour = false;  // plain text only: colours for a terminal
 };
 
-// An error number of the program's, with its meaning where it is one that
-// opening a file meets.
-std::string ErrorText(int32_t error);
+// How the report is written; main() sets it from the options.
+extern ReportForm Form;
 
-// The preview's status for what it saw.
-int StatusOf(const Observed& run);
+std::string TextReport(const Observed& run, bool colour);
+std::string JsonReport(const Observed& run);
 
-// Writes the report on standard output and gives the preview's status.
+// Writes the report on standard output in the form asked for, and gives the
+// preview's status (facts.h).
 int ShowReport(const Observed& run);
 
 }  // namespace preview

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "gtest/gtest.h"
+#include "preview/json_text.h"
 #include "tests/e2e/harness.h"
 
 namespace {
@@ -356,5 +357,110 @@ INSTANTIATE_TEST_SUITE_P(Traps, PreviewTrapTest, ::testing::ValuesIn(Traps()),
                            return std::string(info.param.name) + "_" +
                                   e2e::ProgramName(info.param.program);
                          });
+
+}  // namespace
+
+namespace {
+
+// The options of the preview (the program has none): what each prints and
+// the status it ends with.
+struct OptionCase {
+  const char* name;
+  std::vector<std::string> args;
+  int status;
+  const char* out;  // what standard output must hold; "" for nothing
+  const char* err;
+  bool escapes;  // colour escapes in the output
+};
+
+class PreviewOptionTest : public ::testing::TestWithParam<OptionCase> {};
+
+TEST_P(PreviewOptionTest, PrintsAndEnds) {
+  const OptionCase& c = GetParam();
+  TempBase base;
+  base.WriteFile("replies/NEWS.MSG", ExampleFile("replies/NEWS.MSG"));
+  base.WriteFile("replies/MAIL.MSG", ExampleFile("replies/MAIL.MSG"));
+  base.WriteFile("vesk/quib.cfg", ExampleFile("vesk/quib.cfg"));
+  std::vector<std::string> args = {"--program", base.ProgramFile(Program::kQuib)};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  RunResult run =
+      base.RunFile(PreviewBinary(Program::kQuib), {.env = base.LogdirEnv(), .args = args});
+  EXPECT_EQ(run.exit_code, c.status) << run.out << run.err;
+  EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+  if (*c.out == '\0') {
+    EXPECT_EQ(run.out, "");
+  }
+  EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.find("\033["), c.escapes ? run.out.find("\033[") : std::string::npos);
+  if (c.escapes) {
+    EXPECT_NE(run.out.find("\033[1;31mREFUSED\033[0m"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, PreviewOptionTest,
+    ::testing::Values(
+        OptionCase{"Help", {"--help"}, 0, "Exit status: 0 the run would succeed", "", false},
+        OptionCase{"Version", {"--version"}, 0, "quib-preview " QUIB_VERSION "\n", "", false},
+        OptionCase{"UnknownOption", {"--bogus"}, 64, "", "unknown option --bogus", false},
+        OptionCase{"ColourWhenWrong", {"--color=sometimes"}, 64, "", "--color takes", false},
+        OptionCase{"NoColourOffATerminal", {}, 0, "  | Newsgroups: alt.test", "", false},
+        OptionCase{"ColourAlways", {"--color=always"}, 0, "Summary:", "", true},
+        OptionCase{"ColourNever", {"--color=never"}, 0, "Summary:", "", false},
+        // What follows "--" is the run's command line: the debug switch
+        // makes the run print its dump.
+        OptionCase{
+            "RunArguments", {"--", "-Dygfx-rzyy"}, 0, "  |  -- quib dump begin --", "", false}),
+    [](const ::testing::TestParamInfo<OptionCase>& info) { return info.param.name; });
+
+// The JSON report holds what the text says: the run's output, each
+// message's verdict in order, the exit status and the preview's status.
+TEST(PreviewJsonTest, SaysWhatTheTextSays) {
+  QUIB_E2E_NEEDS_FAKETIME();
+  TempBase base;
+  base.WriteFile("replies/NEWS.MSG", ExampleFile("replies/NEWS.MSG"));
+  base.WriteFile("vesk/quib.cfg", ExampleFile("vesk/quib.cfg"));
+  std::string program = base.ProgramFile(Program::kQuib);
+  e2e::RunOptions options{.env = base.LogdirEnv(), .frozen_time = kFrozenTime};
+  options.args = {"--program", program};
+  RunResult text = base.RunFile(PreviewBinary(Program::kQuib), options);
+  options.args.push_back("--json");
+  RunResult json = base.RunFile(PreviewBinary(Program::kQuib), options);
+  EXPECT_EQ(json.exit_code, 2);
+  RunResult real = base.RunFile(program, {.env = base.LogdirEnv(), .frozen_time = kFrozenTime});
+
+  EXPECT_NE(json.out.find("\"output\": " + preview::JsonString(real.out) + ","), std::string::npos)
+      << json.out;
+  std::string text_verdicts, json_verdicts;
+  for (size_t at = 0; (at = text.out.find(" bytes: ", at)) != std::string::npos; ++at)
+    text_verdicts += text.out.substr(at + 8, text.out.find_first_of(",\n", at) - at - 8) + " ";
+  for (size_t at = 0; (at = json.out.find("\"verdict\": \"", at)) != std::string::npos; ++at)
+    json_verdicts += json.out.substr(at + 12, json.out.find('"', at + 12) - at - 12) + " ";
+  EXPECT_EQ(text_verdicts, "changed REFUSED changed ");
+  EXPECT_EQ(json_verdicts, "changed refused changed ");
+  EXPECT_NE(json.out.find("\"room\": 15,\n"), std::string::npos);
+  EXPECT_NE(json.out.find("\"skipped\": true,\n"), std::string::npos);
+  EXPECT_NE(
+      json.out.find("\"exit_status\": 0,\n  \"fatal_error\": false,\n  \"preview_status\": 2\n}"),
+      std::string::npos)
+      << json.out;
+}
+
+// Texts of the program are 8-bit characters, not UTF-8: every one of them
+// makes valid JSON.
+TEST(PreviewJsonTest, EscapesEveryByte) {
+  struct Case {
+    std::string text;
+    const char* json;
+  };
+  for (const Case& c :
+       std::vector<Case>{{"plain", "\"plain\""},
+                         {"a\"b\\c", "\"a\\\"b\\\\c\""},
+                         {"l1\r\nl2\t", "\"l1\\r\\nl2\\t\""},
+                         {std::string("\0\x1a\x7f", 3), "\"\\u0000\\u001A\\u007F\""},
+                         {"\x82\xff", "\"\\u0082\\u00FF\""}}) {
+    EXPECT_EQ(preview::JsonString(c.text), c.json);
+  }
+}
 
 }  // namespace
