@@ -464,3 +464,48 @@ TEST(PreviewJsonTest, EscapesEveryByte) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Shell(const std::string& command) {
+  std::string out;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return out;
+  char chunk[4096];
+  for (size_t n; (n = fread(chunk, 1, sizeof chunk, pipe)) > 0;) out.append(chunk, n);
+  pclose(pipe);
+  return out;
+}
+
+// The manual page formats without a warning, and names every option that
+// --help gives and every exit status.
+TEST(PreviewManPageTest, FormatsCleanlyAndNamesEveryOptionAndStatus) {
+  QUIB_E2E_NEEDS(!e2e::FindOnPath("groff").empty(), "groff is not installed", "groff-base");
+  const std::string page = QUIB_PREVIEW_MANUAL_PAGE;
+  EXPECT_EQ(Shell("groff -ww -man -Tutf8 '" + page + "' 2>&1 >/dev/null"), "");
+  std::string source = e2e::FileBytes(page);
+  ASSERT_FALSE(source.empty()) << page;
+  for (size_t at; (at = source.find("\\-")) != std::string::npos;) source.erase(at, 1);
+  EXPECT_EQ(source.find('@'), std::string::npos) << "a name configure_file left";
+
+  TempBase base;
+  RunResult help = base.RunFile(PreviewBinary(Program::kQuib), {.args = {"--help"}});
+  std::istringstream lines(help.out);
+  int options = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  --", 0) != 0) continue;
+    std::string option = line.substr(2, line.find_first_of(" [", 2) - 2);
+    ++options;
+    EXPECT_NE(source.find(option), std::string::npos) << option;
+  }
+  EXPECT_EQ(options, 5) << help.out;
+  size_t statuses = source.find(".SH EXIT STATUS");
+  ASSERT_NE(statuses, std::string::npos);
+  for (const char* status : {"0", "1", "2", "3", "64"}) {
+    EXPECT_NE(help.out.find(std::string(status) + " "), std::string::npos) << status;
+    EXPECT_NE(source.find(std::string(".B ") + status + "\n", statuses), std::string::npos)
+        << status;
+  }
+}
+
+}  // namespace
