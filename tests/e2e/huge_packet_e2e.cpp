@@ -132,6 +132,24 @@ TEST(E2eHugePacket, LastRecordEndingAtFourGigabytesLessOneEndsNormally) {
   }
 }
 
+// A packet of 4 GB and more has a size that no 32-bit value holds: the first
+// end-of-file test ends the run with error 87 before anything is written.
+// Taken modulo 2^32 the size would be 64: the walk would take the first
+// message and end normally, as if the packet ended behind it.
+TEST(E2eHugePacket, PacketOfFourGigabytesAndMoreEndsTheRunWithError87) {
+  const std::string first = e2e::LengthField(40) + "From: Old Writer <old@example.invalid>\n\n";
+  for (Program program : {Program::kQuib, Program::kQuib2}) {
+    SCOPED_TRACE(e2e::ProgramName(program));
+    TempBase base;
+    const std::string packet = LayOutSparsePacket(base, program, {{0, first}}, (1ull << 32) + 64);
+
+    RunResult run = base.Run(program, {.env = base.LogdirEnv(), .timeout_seconds = 20});
+
+    EXPECT_EQ(run.exit_code, 87) << run.out;
+    EXPECT_EQ(ReadAt(packet, 0, first.size()), first);
+  }
+}
+
 // In both packets a message of over 16 MB, then one that the default
 // rewrites: the walk reaches the second only when all four bytes of the
 // first one's length field count at their places.
