@@ -7,6 +7,7 @@
 // Reading leaves the files' access times alone where the system allows it.
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/platform.h"
@@ -72,12 +73,22 @@ int32_t Open(const char* name, uint8_t mode, int32_t& handle) {
   if (for_writing) preview::TakeDump();
 
   int32_t opened = -1;
-  int32_t error = PosixOpen(name, static_cast<uint8_t>(mode & ~kAccessBits), opened);
+  int32_t error = 0;
+  struct stat info;
+  if (stat(host.text, &info) == 0 && S_ISFIFO(info.st_mode)) {
+    // A pipe opened for reading alone waits for a writer, where the
+    // program's open for reading and writing goes on at once: it goes on
+    // here too, without waiting.
+    opened = open(host.text, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (opened < 0) error = OpenError(errno, host.text);
+  } else {
+    error = PosixOpen(name, static_cast<uint8_t>(mode & ~kAccessBits), opened);
+  }
   if (error == 0) {
     KeepAccessTime(opened);
     if (for_writing) error = WriteAccessError(host.text);
     if (error != 0) {
-      close(opened);
+      Close(opened);
       opened = -1;
     }
   }

@@ -151,6 +151,8 @@ struct Trap {
   std::vector<std::string> env = {"LOGDIR=@"};
   // The reader's directory below the base directory, where its packets are.
   std::string reader = "";
+  // The news packet is a pipe.
+  bool news_pipe = false;
 };
 
 const std::string kMessage =
@@ -283,6 +285,21 @@ std::vector<Trap> Traps() {
         "ERROR: no LOGDIR or HOME environmental variable set.", "would end with exit status 12"},
        false,
        {}});
+  // A pipe for a packet: the program's first seek fails, a fatal error;
+  // the preview must not wait for a writer.
+  for (Program program : e2e::kBothPrograms) {
+    traps.push_back(
+        {"PacketIsAPipe",
+         program,
+         {{"vesk/" + std::string(e2e::ProgramName(program)) + ".cfg", rules}},
+         3,
+         {"would write its error report to ", "Last Process:  process file",
+          program == Program::kQuib ? "exit status 25 (a fatal" : "exit status 124 (a fatal"},
+         false,
+         {"LOGDIR=@"},
+         "",
+         true});
+  }
   return traps;
 }
 
@@ -294,6 +311,10 @@ TEST_P(PreviewTrapTest, ReportsWhatTheProgramThenDoesAndChangesNothing) {
   if (trap.unprivileged) QUIB_E2E_NEEDS_UNPRIVILEGED_RUN();
   TempBase base;
   for (const auto& [relative, bytes] : trap.files) base.WriteFile(relative, bytes);
+  if (trap.news_pipe) {
+    base.MakeDirectory("replies");
+    ASSERT_EQ(mkfifo(base.Path("replies/NEWS.MSG").c_str(), 0600), 0);
+  }
   std::string program = base.ProgramFile(trap.program);
   for (const auto& [relative, bytes] : trap.files) base.Age(relative);
   if (trap.unprivileged) base.SetMode("replies/NEWS.MSG", 0444);
@@ -309,6 +330,7 @@ TEST_P(PreviewTrapTest, ReportsWhatTheProgramThenDoesAndChangesNothing) {
 
   e2e::RunOptions preview_options = options;
   preview_options.args = {"--program", program};
+  preview_options.timeout_seconds = 10;
   RunResult preview = base.RunFile(PreviewBinary(trap.program), preview_options);
   EXPECT_EQ(preview.exit_code, trap.preview_status) << preview.out << preview.err;
   EXPECT_EQ(Snapshot(base, !trap.unprivileged), before) << "the preview changed a file";
@@ -331,7 +353,7 @@ TEST_P(PreviewTrapTest, ReportsWhatTheProgramThenDoesAndChangesNothing) {
   // as many messages changed as the program changed.
   for (const char* packet : {"NEWS.MSG", "MAIL.MSG"}) {
     const std::string relative = trap.reader + "replies/" + packet;
-    if (!base.Exists(relative)) continue;
+    if (!base.Exists(relative) || (trap.news_pipe && relative == "replies/NEWS.MSG")) continue;
     std::string summary = preview.out.substr(preview.out.find("\nSummary:\n"));
     size_t line = summary.find(std::string("replies\\") + packet + ": ");
     if (line == std::string::npos) {
