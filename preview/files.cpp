@@ -115,6 +115,21 @@ int32_t Create(const char* name, int32_t& handle) {
   return 0;
 }
 
+int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
+  uint32_t position = 0;
+  bool at_known_place = Position(handle, position) == 0;
+  int32_t error = PosixRead(handle, buffer, count, done);
+  if (!preview::Run.packets.empty() && preview::Run.packets.back().handle == handle && error == 0 &&
+      done < count && at_known_place) {
+    preview::PacketWalk& packet = preview::Run.packets.back();
+    packet.read_came_short = true;
+    packet.short_position = position;
+    packet.short_asked = count;
+    packet.short_found = done;
+  }
+  return error;
+}
+
 int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done) {
   const char* bytes = static_cast<const char*>(buffer);
   if (handle == preview::Run.report_handle) {

@@ -1,5 +1,6 @@
 // The preview's report as one JSON document, for scripts: the same facts as
-// the plain text, each under a fixed name (the manual page lists them).
+// the plain text, each under a fixed name. The names below are the list that
+// scripts rely on: change one only with the release's notes.
 #include "preview/configuration.h"
 #include "preview/facts.h"
 #include "preview/json_text.h"
@@ -70,6 +71,15 @@ void WritePacket(JsonWriter& json, const PacketWalk& packet) {
   json.Open("messages", '[');
   for (const Message& message : packet.messages) WriteMessage(json, message);
   json.Close(']');
+  if (packet.read_came_short) {
+    json.Open("read_came_short", '{')
+        .Number("offset", packet.short_position)
+        .Number("asked", packet.short_asked)
+        .Number("found", packet.short_found)
+        .Close('}');
+  } else {
+    json.Null("read_came_short");
+  }
   Counts counts = CountsOf(packet);
   json.Open("summary", '{')
       .Number("messages", static_cast<int64_t>(counts.seen))

@@ -49,6 +49,12 @@ struct PacketWalk {
   int32_t open_error = 0;
   int32_t handle = -1;
   std::vector<Message> messages;
+  // A read that found fewer bytes than asked for: the file ends there, and
+  // the walk of the packet with it.
+  bool read_came_short = false;
+  uint32_t short_position = 0;
+  uint32_t short_asked = 0;
+  uint32_t short_found = 0;
 };
 
 struct Observed {

@@ -14,6 +14,9 @@ namespace raw {
 // the open, and only for reading.
 int32_t PosixOpen(const char* name, uint8_t mode, int32_t& handle);
 
+// The POSIX raw::Read.
+int32_t PosixRead(int32_t handle, void* buffer, uint32_t count, uint32_t& done);
+
 // The POSIX raw::EndProcess: ends the process with the flavour's exit status.
 [[noreturn]] void PosixEndProcess(int32_t code);
 

@@ -131,6 +131,12 @@ std::string TextReport(const Observed& run, bool colour) {
     }
     out += "\n";
     for (const Message& message : packet.messages) DescribeMessage(out, message, colour);
+    if (packet.read_came_short) {
+      out += "  the walk ends at offset " + std::to_string(packet.short_position) + ": " +
+             Painted("the file ends", Paint::kNote, colour) + " " +
+             std::to_string(packet.short_found) + " bytes into a read of " +
+             std::to_string(packet.short_asked) + "; what is there stays as it is\n";
+    }
   }
 
   out += heading("Summary:") + "\n";

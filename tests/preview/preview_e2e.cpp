@@ -285,6 +285,18 @@ std::vector<Trap> Traps() {
         "ERROR: no LOGDIR or HOME environmental variable set.", "would end with exit status 12"},
        false,
        {}});
+  // A message whose length field claims more than the file holds: the walk
+  // ends there without a word; the messages before it are rewritten.
+  traps.push_back({"MessageRunsPastTheEnd",
+                   Program::kQuib,
+                   {{"replies/NEWS.MSG", Packet({kMessage}) + packets::LengthField(200) + "short"},
+                    {"replies/MAIL.MSG", Packet({})},
+                    {"vesk/quib.cfg", rules}},
+                   0,
+                   {"message 1", "changed",
+                    "the walk ends at offset " + std::to_string(4 + kMessage.size() + 4) +
+                        ": the file ends 5 bytes into a read of 200",
+                    "1 messages, 1 changed"}});
   // A pipe for a packet: the program's first seek fails, a fatal error;
   // the preview must not wait for a writer.
   for (Program program : e2e::kBothPrograms) {
