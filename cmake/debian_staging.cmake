@@ -3,11 +3,13 @@
 # form Debian wants:
 #
 # - the manual pages and the changelog (packaging/changelog) compressed with
-#   gzip -9n (no name, no time stamp), quib2.1.gz a link to quib.1.gz;
+#   gzip -9n (no name, no time stamp), quib2.1.gz a link to quib.1.gz and
+#   quib2-preview.1.gz one to quib-preview.1.gz;
 # - the changelog's newest entry signed by the package's Maintainer (the
 #   release's contact), who made this release of the package;
-# - quib and quib2 without the .comment and .note sections, which CPack's
-#   strip keeps (the compiler's version string, nothing a program needs);
+# - the programs (quib, quib2 and their previews) without the .comment and
+#   .note sections, which CPack's strip keeps (the compiler's version
+#   string, nothing a program needs);
 # - the lintian overrides (packaging/lintian-overrides*), each with its
 #   reason, in /usr/share/lintian/overrides/quib: those that hold for this
 #   build's programs only.
@@ -46,9 +48,12 @@ function(compress from to)
   package_file_mode(${to})
 endfunction()
 
-compress(${man1}/quib.1 ${man1}/quib.1.gz)
-file(REMOVE ${man1}/quib.1 ${man1}/quib2.1)
-file(CREATE_LINK quib.1.gz ${man1}/quib2.1.gz SYMBOLIC)
+foreach(page IN ITEMS quib quib-preview)
+  string(REPLACE quib quib2 link ${page})
+  compress(${man1}/${page}.1 ${man1}/${page}.1.gz)
+  file(REMOVE ${man1}/${page}.1 ${man1}/${link}.1)
+  file(CREATE_LINK ${page}.1.gz ${man1}/${link}.1.gz SYMBOLIC)
+endforeach()
 
 # The newest entry's trailer: " -- <signer>  <date>".
 file(READ ${CPACK_QUIB_SOURCE_DIR}/packaging/changelog changelog)
@@ -66,7 +71,8 @@ set(signed ${CPACK_QUIB_BINARY_DIR}/packaging/changelog)
 file(WRITE ${signed} "${newest}\n -- ${CPACK_QUIB_CONTACT}  ${date}\n${older}")
 compress(${signed} ${doc}/changelog.gz)
 
-foreach(program IN ITEMS quib quib2)
+set(programs quib quib2 quib-preview quib2-preview)
+foreach(program IN LISTS programs)
   execute_process(
     COMMAND ${CPACK_QUIB_STRIP} --remove-section=.comment --remove-section=.note
             ${usr}/bin/${program}
@@ -76,31 +82,61 @@ foreach(program IN ITEMS quib quib2)
   endif()
 endforeach()
 
-# The override of the fortified functions' tag holds only where quib and
-# quib2 were built with them (CMakeLists.txt).
+# Each file of packaging/ gives an override's reason; its tag is added for
+# each program it holds for.
+set(overrides "")
+function(add_overrides file tag)
+  if(NOT ARGN)
+    return()
+  endif()
+  file(READ ${CPACK_QUIB_SOURCE_DIR}/packaging/${file} reason)
+  if(overrides)
+    string(PREPEND reason "\n")
+  endif()
+  foreach(program IN LISTS ARGN)
+    string(APPEND reason "quib: ${tag} [usr/bin/${program}]\n")
+  endforeach()
+  set(overrides "${overrides}${reason}" PARENT_SCOPE)
+endfunction()
+
+# holding(<out> <regex>): the programs whose file holds a text that matches.
+function(holding out regex)
+  set(found)
+  foreach(program IN LISTS programs)
+    file(STRINGS ${usr}/bin/${program} matches REGEX "${regex}")
+    if(matches)
+      list(APPEND found ${program})
+    endif()
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# The logic's own spelling, in every program that links the error report.
+holding(misspelt "Infomation")
+add_overrides(lintian-overrides "spelling-error-in-binary Infomation Information" ${misspelt})
+
+# The override of the fortified functions' tag holds only where the programs
+# were built with them (CMakeLists.txt), and for a program that links no
+# checked variant.
 set(config ${CPACK_BUILD_CONFIG})
 if(NOT config)
   set(config ${CPACK_QUIB_BUILD_TYPE})
 endif()
-file(READ ${CPACK_QUIB_SOURCE_DIR}/packaging/lintian-overrides overrides)
 list(FIND CPACK_QUIB_FORTIFIED_CONFIGS "${config}" fortified_at)
 if(config AND fortified_at GREATER -1)
-  file(READ ${CPACK_QUIB_SOURCE_DIR}/packaging/lintian-overrides-fortified fortified)
-  string(APPEND overrides "\n${fortified}")
-endif()
-# The override of the label's piece only for a program that holds one.
-set(split_label_lines "")
-foreach(program IN ITEMS quib quib2)
-  file(STRINGS ${usr}/bin/${program} pieces REGEX "Defaul([^t]|$)")
-  if(pieces)
-    string(APPEND split_label_lines
-           "quib: spelling-error-in-binary Defaul Default [usr/bin/${program}]\n")
+  holding(checked "^__[a-z0-9_]+_chk$")
+  set(unchecked ${programs})
+  if(checked)
+    list(REMOVE_ITEM unchecked ${checked})
   endif()
-endforeach()
-if(split_label_lines)
-  file(READ ${CPACK_QUIB_SOURCE_DIR}/packaging/lintian-overrides-split-label split_label)
-  string(APPEND overrides "\n${split_label}${split_label_lines}")
+  add_overrides(lintian-overrides-fortified hardening-no-fortify-functions ${unchecked})
 endif()
+
+# The override of the label's piece only for a program that holds one.
+holding(split_label "Defaul([^t]|$)")
+add_overrides(lintian-overrides-split-label "spelling-error-in-binary Defaul Default"
+              ${split_label})
+
 file(WRITE ${usr}/share/lintian/overrides/quib "${overrides}")
 package_file_mode(${usr}/share/lintian/overrides/quib)
 file(CHMOD ${usr}/share/lintian ${usr}/share/lintian/overrides

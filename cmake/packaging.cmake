@@ -1,8 +1,9 @@
 # The packages, made by `cmake --build <build> --target package` (CPack) in
 # <build>/packages/:
 #
-#   quib_<version>_<arch>.deb  quib and quib2 for this system, with the manual
-#                              pages, the example configuration, the guide;
+#   quib_<version>_<arch>.deb  quib and quib2 for this system, quib-preview
+#                              and quib2-preview, with the manual pages, the
+#                              example configuration, the guide;
 #                              QUIB.EXE and QUIB2.EXE in /usr/share/quib/
 #   QUIB16.ZIP, QUIB216.ZIP    the DOS and OS/2 archives (for version 1.6):
 #                              the program, an inert configuration, its
@@ -68,7 +69,7 @@ set(CPACK_QUIB_SOURCE_DIR ${CMAKE_SOURCE_DIR})
 set(CPACK_QUIB_GZIP ${QUIB_GZIP})
 set(CPACK_QUIB_STRIP ${CMAKE_STRIP})
 set(CPACK_QUIB_CONTACT "${QUIB_CONTACT}")
-# The build types whose quib and quib2 call the C library's checked
+# The build types whose host programs call the C library's checked
 # functions (CMakeLists.txt), and this build's: the lintian override for the
 # fortified functions holds only for them.
 set(CPACK_QUIB_FORTIFIED_CONFIGS ${QUIB_FORTIFIED_CONFIGS})
@@ -116,7 +117,10 @@ before the first run.
 Of the two programs, quib2 is the one for everyday use: it takes longer
 file names and environment variable names in any letter case, and it reads
 quib2.cfg. quib reads quib.cfg and behaves exactly as the DOS program does,
-for trying out a configuration meant for a DOS machine.${exe_paragraph}")
+for trying out a configuration meant for a DOS machine.
+.
+quib-preview and quib2-preview run the same logic but change nothing: they
+report every change that a run of quib or quib2 would make.${exe_paragraph}")
 # The programs link the C++ runtime statically: dpkg-shlibdeps finds the C
 # library's version they need. Without it (Debian package dpkg-dev) the
 # dependency is named by hand.
