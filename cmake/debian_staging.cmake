@@ -124,7 +124,17 @@ if(NOT config)
 endif()
 list(FIND CPACK_QUIB_FORTIFIED_CONFIGS "${config}" fortified_at)
 if(config AND fortified_at GREATER -1)
-  holding(checked "^__[a-z0-9_]+_chk$")
+  # lintian counts every checked variant but those of memcpy, memmove and
+  # memset (and their wide forms), which it leaves out of its list; clang
+  # links __memcpy_chk where g++ links none.
+  set(checked)
+  foreach(program IN LISTS programs)
+    file(STRINGS ${usr}/bin/${program} variants REGEX "^__[a-z0-9_]+_chk$")
+    list(FILTER variants EXCLUDE REGEX "^__w?mem(cpy|move|set)_chk$")
+    if(variants)
+      list(APPEND checked ${program})
+    endif()
+  endforeach()
   set(unchecked ${programs})
   if(checked)
     list(REMOVE_ITEM unchecked ${checked})
