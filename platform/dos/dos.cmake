@@ -35,3 +35,21 @@ add_custom_command(
   COMMENT "DOS: linking dos/QUIB.EXE"
   VERBATIM COMMAND_EXPAND_LISTS)
 add_custom_target(quib_dos ALL DEPENDS ${QUIB_DOS_DIR}/QUIB.EXE)
+
+# QUIBVIEW.EXE, QUIB.EXE's preview: QUIB.EXE's objects and the streamed
+# preview, linked by the same script with the preview's wraps
+# (platform/freestanding/CMakeLists.txt). Its link map is QUIBVIEW.map.
+quib_freestanding_objects(dos_preview_objects quib_dos_preview_objects ${QUIB_DOS_DIR}/preview
+                          FLAGS -m16
+                          SOURCES ${QUIB_STREAM_SOURCES} ${CMAKE_SOURCE_DIR}/preview/dos/system.cpp)
+add_custom_command(
+  OUTPUT ${QUIB_DOS_DIR}/QUIBVIEW.EXE
+  COMMAND ${QUIB_FREESTANDING_LD} -m elf_i386 -T ${dos_script} --gc-sections
+          --orphan-handling=error ${QUIB_STREAM_WRAPPED} -Map ${QUIB_DOS_DIR}/QUIBVIEW.map
+          -o ${QUIB_DOS_DIR}/QUIBVIEW.elf ${dos_objects} ${dos_preview_objects}
+  COMMAND ${QUIB_DOS_OBJCOPY} -O binary ${QUIB_DOS_DIR}/QUIBVIEW.elf ${QUIB_DOS_DIR}/QUIBVIEW.EXE
+  DEPENDS quib_dos_objects quib_dos_preview_objects ${dos_objects} ${dos_preview_objects}
+          ${dos_script}
+  COMMENT "DOS: linking dos/QUIBVIEW.EXE"
+  VERBATIM COMMAND_EXPAND_LISTS)
+add_custom_target(quib_dos_preview ALL DEPENDS ${QUIB_DOS_DIR}/QUIBVIEW.EXE)

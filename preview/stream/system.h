@@ -1,0 +1,24 @@
+// What the system under a streamed preview supplies: preview/dos/ for
+// QUIBVIEW.EXE, preview/os2/ for QUIB2VW.EXE. Freestanding.
+#pragma once
+
+#include <stdint.h>
+
+#include "platform/flavour.h"
+
+namespace stream {
+
+// The flavour of the program the preview stands for.
+const FlavourItems& Flavour();
+
+// The file name of that program: its place is the preview's, and it gives
+// the configuration file's name and the error report's.
+const char* ProgramFile();
+
+// The error the program's open for reading and writing would meet on
+// `name`, a file that opens for reading: access denied for a read-only
+// file, as far as the system tells it without opening the file for
+// writing; 0 when it would be granted.
+int32_t WriteAccessError(const char* name);
+
+}  // namespace stream

@@ -1,0 +1,422 @@
+// QUIBVIEW.EXE, QUIB.EXE's preview, under DOSBox. Each case is laid out
+// twice on drive C:, in V<case> with QUIBVIEW.EXE and in R<case> with
+// QUIB.EXE, and one DOSBox session runs the preview on the first copy and
+// the program on the second. For every case:
+// - the preview leaves every file as it was, and creates none;
+// - what the preview shows of the program's output (its "  | " lines) is
+//   the program's standard output, line for line, and the error report it
+//   shows (its "  > " lines) is the QUIB.ERR the program writes;
+// - the exit status the preview says the run would end with is the
+//   program's;
+// - each message the preview calls changed is one the program changed, and
+//   no other;
+// and then what the case itself expects: the rule, the refusal, the skip.
+// Without dosbox installed the program reports itself skipped (exit code
+// 77), or fails in CI.
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/dos/dosbox.h"
+#include "tests/e2e/harness.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kSkipped = 77;
+constexpr int kSessionSeconds = 60;
+
+const char kNews[] = "BASE/REPLIES/NEWS.MSG";
+const char kMail[] = "BASE/REPLIES/MAIL.MSG";
+const char kBaseConfig[] = "BASE/VESK/QUIB.CFG";
+
+struct CaseFile {
+  std::string path;  // relative, '/' between the parts
+  std::string bytes;
+};
+
+struct PreviewCase {
+  std::string name{};  // at most 7 characters: V<name> and R<name> are 8.3 folders
+  std::vector<CaseFile> files{};
+  std::vector<std::pair<std::string, std::string>> env{};  // '@' is C:\<folder>
+  std::string args{};
+  int preview_status = 0;  // the preview's own exit status
+  // Texts the preview's report must hold.
+  std::vector<std::string> expected{};
+  // Masks what differs between two runs (the random draws), in both texts.
+  std::function<std::string(const std::string&)> mask{};
+};
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string Message(const std::string& subject, const std::string& more_headers = "") {
+  return "From: Original Sender With A Long Name <original.sender@example.org>\nSubject: " +
+         subject + "\n" + more_headers + "Message-ID: <" + subject + "@example>\n\nBody of " +
+         subject + ".\n";
+}
+
+std::string RulesConfig() {
+  return Lines({
+      "DEFAULT \"Default Writer <default@example.org>\"",
+      "PATTERN \"#|Deterministic\"",
+      "PAD-HEADER \"Message-ID: \"",
+      "\"Subject: news one\"::\"News One <news.one@example.org>\"",
+      "\"^Newsgroups: comp.os\"::\"# Person <dp@example.org>\"",
+      "\"subject: SHORT\"::\"A Replacement Name Too Long For The Old Value "
+      "<too.long@example.org>\"",
+      "\"Subject: no template\"",
+  });
+}
+
+std::vector<std::string> NewsMessages() {
+  return {Message("news one"), Message("news two", "Newsgroups: comp.os.msdos.misc\n"),
+          "From: me@here\nSubject: short\nMessage-ID: <s@x>\n\nShort.\n",
+          "Subject: no from line\n\nNothing to do.\n", Message("no template")};
+}
+
+std::string Upper(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+// The bundled example base directory, under the case's BASE folder.
+std::vector<CaseFile> Example() {
+  std::vector<CaseFile> files;
+  fs::path base = fs::path(QUIB_SOURCE_DIR) / "examples" / "base";
+  for (const auto& entry : fs::recursive_directory_iterator(base)) {
+    if (!entry.is_regular_file()) continue;
+    files.push_back({"BASE/" + Upper(fs::relative(entry.path(), base).generic_string()),
+                     e2e::FileBytes(entry.path())});
+  }
+  return files;
+}
+
+// The example draws from "Ann|Bob|Cyd" and "example.org/example.net".
+std::string MaskExampleDraws(const std::string& text) {
+  std::string masked = std::regex_replace(text, std::regex("Ann|Bob|Cyd"), "Xyz");
+  return std::regex_replace(masked, std::regex("example\\.(org|net)>"), "example.xyz>");
+}
+
+std::vector<PreviewCase> Cases() {
+  std::vector<PreviewCase> cases;
+  cases.push_back(
+      {.name = "EXAMPLE",
+       .files = Example(),
+       .env = {{"LOGDIR", "@\\BASE"}},
+       .expected =
+           {"Base directory: C:\\VEXAMPLE\\BASE (from LOGDIR)",
+            "in the base directory's vesk folder: C:\\VEXAMPLE\\BASE\\vesk\\QUIB.cfg: found",
+            "rule 1 (\"Newsgroups: alt.test\") matches",
+            "message 2 at offset 345, 302 bytes: REFUSED, unchanged",
+            "room: 15 characters, needed: 30", "rule 3 (\"^To: friends@\") matches",
+            "C:\\VEXAMPLE\\BASE\\replies\\NEWS.MSG: 3 messages, 2 changed, 0 unchanged, 1 refused",
+            "QUIB.EXE would end with exit status 0"},
+       .mask = MaskExampleDraws});
+  cases.push_back(
+      {.name = "RULES",
+       .files = {{kNews, e2e::Packet(NewsMessages())},
+                 {kMail, e2e::Packet({Message("mail one")})},
+                 {kBaseConfig, RulesConfig()}},
+       .env = {{"HOME", "@\\BASE"}},
+       .expected = {
+           "(from HOME, since LOGDIR has no value)", "message 1 at offset 4, ",
+           "rule 1 (\"Subject: news one\") matches; template \"News One <news.one@example.org>\"",
+           "rule 2 (\"^Newsgroups: comp.os\") matches",
+           "new From: \"Deterministic Person <dp@example.org>\"  (one draw", "REFUSED, unchanged",
+           "rule 3 (\"subject: SHORT\") matches", "room: 7 characters, needed: 68",
+           "no \"From: \" line in its header: unchanged",
+           "rule 4 (\"Subject: no template\") matches; template DEFAULT",
+           "5 messages, 3 changed, 1 unchanged, 1 refused"}});
+  cases.push_back({.name = "DEBUG",
+                   .files = {{kNews, e2e::Packet(NewsMessages())}, {kBaseConfig, RulesConfig()}},
+                   .env = {{"LOGDIR", "@\\BASE"}},
+                   .args = "-Dygfx-rzyy",
+                   .preview_status = 2,
+                   .expected = {"  |  -- quib dump begin --",
+                                "Loaded configuration:\r\n   -- quib dump begin --",
+                                "Packet C:\\VDEBUG\\BASE\\replies\\MAIL.MSG: skipped, file not "
+                                "found (error 2)"}});
+  cases.push_back({.name = "NOREPL",
+                   .files = {{kBaseConfig, RulesConfig()}},
+                   .env = {{"LOGDIR", "@\\BASE"}},
+                   .preview_status = 2,
+                   .expected = {"NEWS.MSG: skipped, path not found (error 3)",
+                                "MAIL.MSG: skipped, path not found (error 3)",
+                                "C:\\VNOREPL\\BASE\\replies\\NEWS.MSG: skipped\r\n"}});
+  // A packet that is a directory: the open is refused.
+  cases.push_back({.name = "DIRPACK",
+                   .files = {{"BASE/REPLIES/NEWS.MSG/", ""},
+                             {kMail, e2e::Packet({Message("mail one")})},
+                             {kBaseConfig, RulesConfig()}},
+                   .env = {{"LOGDIR", "@\\BASE"}},
+                   .preview_status = 2,
+                   .expected = {"NEWS.MSG: skipped, access denied (error 5)",
+                                "MAIL.MSG: 1 messages, 1 changed, 0 unchanged, 0 refused"}});
+  cases.push_back(
+      {.name = "NOCFG",
+       .files = {{kNews, e2e::Packet({Message("news one")})}},
+       .env = {{"LOGDIR", "@\\BASE"}},
+       .preview_status = 1,
+       .expected = {"QUIB.cfg: not found", "beside the program: C:\\VNOCFG\\QUIB.cfg: not found",
+                    "cannot open C:\\VNOCFG\\QUIB.cfg, file not found (error 2): the run "
+                    "takes the built-in From text and no rules"}});
+  cases.push_back({.name = "NOBASE",
+                   .files = {{kNews, e2e::Packet({Message("news one")})}},
+                   .preview_status = 3,
+                   .expected = {"Base directory: none", "no packet is walked",
+                                "QUIB.EXE would end with exit status 12"}});
+  // A negative length ends the walk of the news packet.
+  cases.push_back({.name = "NEGLEN",
+                   .files = {{kNews, e2e::Packet({Message("before")}) +
+                                         std::string("\xFF\0\0\x10", 4) + Message("after")},
+                             {kMail, e2e::Packet({Message("mail one")})},
+                             {kBaseConfig, RulesConfig()}},
+                   .env = {{"HOME", "@\\BASE"}},
+                   .expected = {"the walk ends at offset 135: the length field is negative "
+                                "(-16777200)\r\nPacket "}});
+  // A packet that ends inside a length field: run-time error 100 and the
+  // error report.
+  cases.push_back(
+      {.name = "TRUNC",
+       .files = {{kNews, e2e::Packet({Message("first")}) + std::string("\0\0", 2)},
+                 {kBaseConfig, RulesConfig()}},
+       .env = {{"HOME", "@\\BASE"}},
+       .preview_status = 3,
+       .expected = {": the file ends 2 bytes into a read of 4",
+                    "QUIB.EXE would write its error report to C:\\VTRUNC\\QUIB.ERR",
+                    "  +| done.\r\n",
+                    "QUIB.EXE would end with exit status 100 (a fatal run-time error)"}});
+  // A message whose length field runs past the end of the packet.
+  cases.push_back({.name = "SHORT",
+                   .files = {{kNews, e2e::LengthField(500) + Message("cut short")},
+                             {kBaseConfig, RulesConfig()}},
+                   .env = {{"HOME", "@\\BASE"}},
+                   .preview_status = 2,
+                   .expected = {"the walk ends at offset 4: the file ends "}});
+  return cases;
+}
+
+// ---- Reading what the runs left -----------------------------------------------
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// The lines of the preview's report after `prefix` ("  | "), as the text
+// they show: a line after the continuation prefix ("  +| ") is the rest of
+// the one before.
+std::string Shown(const std::string& report, const std::string& prefix) {
+  std::string text;
+  std::string rest = "  +" + prefix.substr(2);
+  for (const auto& line : SplitLines(report)) {
+    if (line.rfind(prefix, 0) == 0) {
+      text += line.substr(prefix.size()) + "\r\n";
+    } else if (line.rfind(rest, 0) == 0) {
+      if (text.size() >= 2) text.resize(text.size() - 2);
+      text += line.substr(rest.size()) + "\r\n";
+    }
+  }
+  return text;
+}
+
+// The records of a packet as far as they are whole, and not negative.
+std::vector<std::string> Records(const std::string& packet) {
+  std::vector<std::string> records;
+  size_t at = 0;
+  while (at + 4 <= packet.size()) {
+    uint32_t length = (static_cast<uint32_t>(static_cast<unsigned char>(packet[at])) << 24) |
+                      (static_cast<uint32_t>(static_cast<unsigned char>(packet[at + 1])) << 16) |
+                      (static_cast<uint32_t>(static_cast<unsigned char>(packet[at + 2])) << 8) |
+                      static_cast<unsigned char>(packet[at + 3]);
+    if (length & 0x80000000u || at + 4 + length > packet.size()) break;
+    records.push_back(packet.substr(at + 4, length));
+    at += 4 + length;
+  }
+  return records;
+}
+
+std::map<std::string, std::string> FilesOf(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::string name = Upper(fs::relative(entry.path(), folder).generic_string());
+    if (name == "QUIB.EXE" || name == "QUIBVIEW.EXE" || name == "OUT.TXT" || name == "RC.TXT")
+      continue;
+    files[name] = e2e::FileBytes(entry.path());
+  }
+  return files;
+}
+
+std::string Masked(const std::string& text) {
+  std::string masked = std::regex_replace(
+      text, std::regex("(Runtime error [0-9]{3} at )[0-9A-F]{4}:[0-9A-F]{4}\\."), "$1SSSS:OOOO.");
+  masked = std::regex_replace(masked, std::regex("(Error Code:  -?[0-9]+ at )[0-9A-F]{8}"),
+                              "$1XXXXXXXX");
+  return std::regex_replace(masked, std::regex("(^|\n)Date:  [^\r\n]*"), "$1Date:  ...");
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+struct Runs {
+  dosbox::Result preview;
+  dosbox::Result program;
+  std::map<std::string, std::string> laid_out;
+  std::map<std::string, std::string> after_preview;
+  std::map<std::string, std::string> after_program;
+};
+
+std::map<std::string, Runs>* runs = nullptr;
+
+void LayOut(const fs::path& folder, const PreviewCase& c, const char* program_file,
+            const char* program_name) {
+  fs::create_directories(folder);
+  for (const auto& file : c.files) {
+    fs::path path = folder / file.path;
+    if (file.path.back() == '/') {
+      fs::create_directories(path);
+      continue;
+    }
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << file.bytes;
+  }
+  fs::copy_file(program_file, folder / program_name);
+}
+
+class PreviewRun : public ::testing::TestWithParam<PreviewCase> {};
+
+TEST_P(PreviewRun, ShowsWhatTheProgramDoesAndChangesNothing) {
+  const PreviewCase& c = GetParam();
+  const Runs& run = runs->at(c.name);
+  ASSERT_NE(run.preview.exit_code, -1) << "QUIBVIEW.EXE hung or crashed";
+  ASSERT_NE(run.program.exit_code, -1) << "QUIB.EXE hung or crashed";
+  const std::string& report = run.preview.out;
+  auto mask = [&c](const std::string& text) { return c.mask ? c.mask(text) : text; };
+
+  EXPECT_EQ(run.after_preview, run.laid_out) << "the preview changed or created a file";
+  EXPECT_EQ(run.preview.exit_code, c.preview_status) << report;
+
+  // The program's own output and error report, as the preview shows them.
+  std::string program_folder = "C:\\R" + c.name;
+  std::string preview_folder = "C:\\V" + c.name;
+  EXPECT_EQ(mask(Masked(Replaced(Shown(report, "  | "), preview_folder, program_folder))),
+            mask(Masked(run.program.out)))
+      << report;
+  auto error_report = run.after_program.find("QUIB.ERR");
+  if (error_report != run.after_program.end()) {
+    EXPECT_EQ(Masked(Replaced(Shown(report, "  > "), preview_folder, program_folder)),
+              Masked(error_report->second))
+        << report;
+  } else {
+    EXPECT_EQ(report.find(" would write its error report "), std::string::npos) << report;
+  }
+  EXPECT_NE(
+      report.find(
+          "QUIB.EXE would end with exit status " + std::to_string(run.program.exit_code) +
+          (error_report != run.after_program.end() ? " (a fatal run-time error)\r\n" : "\r\n")),
+      std::string::npos)
+      << report;
+
+  // Each message the preview calls changed, and only those, the program
+  // changed.
+  std::string packet;
+  std::regex message_line("  message ([0-9]+) at offset [0-9]+, -?[0-9]+ bytes: (.*)");
+  for (const auto& line : SplitLines(report)) {
+    if (line.rfind("Packet ", 0) == 0) {
+      packet = Upper(Replaced(line.substr(7 + preview_folder.size() + 1), "\\", "/"));
+      packet = packet.substr(0, packet.find(':'));
+      continue;
+    }
+    std::smatch match;
+    if (!std::regex_match(line, match, message_line)) continue;
+    size_t index = std::stoul(match[1].str()) - 1;
+    std::vector<std::string> before = Records(run.laid_out.at(packet));
+    std::vector<std::string> after = Records(run.after_program.at(packet));
+    ASSERT_LT(index, before.size()) << line;
+    ASSERT_LT(index, after.size()) << line;
+    bool changed = before[index] != after[index];
+    EXPECT_EQ(match[2].str() == "changed", changed) << packet << ": " << line;
+  }
+
+  for (const auto& text : c.expected)
+    EXPECT_NE(report.find(text), std::string::npos) << text << "\n" << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PreviewRun, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<PreviewCase>& info) {
+                           return info.param.name;
+                         });
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  ::testing::InitGoogleTest(&argc, argv);
+  if (dosbox::Find().empty()) {
+    std::cout << "dosbox is not installed (Debian package dosbox)\n";
+    if (e2e::MissingToolFails()) {
+      std::cout << "CI=true: a test that cannot run fails\n";
+      return 1;
+    }
+    return kSkipped;
+  }
+  e2e::TempBase work;
+  fs::path drive = fs::path(work.Base()) / "C";
+  std::map<std::string, Runs> all;
+  std::vector<dosbox::Start> starts;
+  for (const auto& c : Cases()) {
+    std::vector<std::pair<std::string, std::string>> preview_env;
+    std::vector<std::pair<std::string, std::string>> program_env;
+    for (const auto& [name, value] : c.env) {
+      preview_env.push_back({name, Replaced(value, "@", "C:\\V" + c.name)});
+      program_env.push_back({name, Replaced(value, "@", "C:\\R" + c.name)});
+    }
+    LayOut(drive / ("V" + c.name), c, QUIB_DOS_PREVIEW_EXE, "QUIBVIEW.EXE");
+    LayOut(drive / ("R" + c.name), c, QUIB_DOS_EXE, "QUIB.EXE");
+    all[c.name].laid_out = FilesOf(drive / ("V" + c.name));
+    starts.push_back({"V" + c.name, "QUIBVIEW.EXE", preview_env, c.args});
+    starts.push_back({"R" + c.name, "QUIB.EXE", program_env, c.args});
+  }
+  std::string log;
+  std::vector<dosbox::Result> results =
+      dosbox::RunAll(drive.string(), work.Path("dosbox.conf"), starts, kSessionSeconds, log);
+  size_t i = 0;
+  for (const auto& c : Cases()) {
+    Runs& run = all[c.name];
+    run.preview = results[i++];
+    run.program = results[i++];
+    run.after_preview = FilesOf(drive / ("V" + c.name));
+    run.after_program = FilesOf(drive / ("R" + c.name));
+    if (run.preview.exit_code == -1 || run.program.exit_code == -1)
+      std::cout << "DOSBox's output:\n" << log << "\n";
+  }
+  runs = &all;
+  return RUN_ALL_TESTS();
+}
