@@ -37,7 +37,9 @@ struct ReplaceDecision {
 // A program that shows what a run would change without changing it
 // (quib-preview) learns of every message here: the walker calls it after
 // DoReplace has worked on the message at file position `position`, of
-// `length` bytes, and before writing it back. The programs set none.
+// `length` bytes, and before writing it back. A negative `length` is a
+// length field that ends the packet's walk: `position` is the place just
+// after it, and no message follows. The programs set none.
 using MessageObserver = void (*)(uint32_t position, int32_t length);
 
 struct DriverState {

@@ -46,7 +46,10 @@ void ProcessFile(const String255& path) {
     int32_t length = LengthField(field);
     // A negative length is no message length: the walk of this packet ends
     // here, before any read that could not fit the buffer or any seek back.
-    if (length < 0) break;
+    if (length < 0) {
+      if (Driver.Observer != nullptr) Driver.Observer(checked::FilePos(packet), length);
+      break;
+    }
     uint32_t position = checked::FilePos(packet);
 
     uint32_t count = kHeaderBufferSize;

@@ -5,10 +5,13 @@
 // would skip is skipped here too. A write is kept, as the change the run
 // would make; the error report's file is never created, its text is kept.
 // Reading leaves the files' access times alone where the system allows it.
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <string>
 
 #include "platform/platform.h"
 #include "platform/posix/error_numbers.h"
@@ -31,11 +34,38 @@ void KeepAccessTime(int32_t handle) {
   if (flags != -1) fcntl(handle, F_SETFL, flags | O_NOATIME);
 }
 
+// Whether a running process is the program stored in the file `file`: the
+// system refuses to open such a file for writing ("text file busy"), and
+// says so only to an open for writing. A process whose program file this
+// user may not look at is not seen.
+bool RunsAsAProgram(const struct stat& file) {
+  DIR* processes = opendir("/proc");
+  if (processes == nullptr) return false;
+  bool running = false;
+  while (dirent* entry = readdir(processes)) {
+    if (entry->d_name[0] < '0' || entry->d_name[0] > '9') continue;
+    std::string exe = std::string(entry->d_name) + "/exe";
+    struct stat program;
+    if (fstatat(dirfd(processes), exe.c_str(), &program, 0) == 0 && program.st_dev == file.st_dev &&
+        program.st_ino == file.st_ino) {
+      running = true;
+      break;
+    }
+  }
+  closedir(processes);
+  return running;
+}
+
 // The error the program's open for writing would meet on a file that opens
-// for reading: no write permission, a read-only file system.
-int32_t WriteAccessError(const char* host_path) {
-  if (faccessat(AT_FDCWD, host_path, W_OK, AT_EACCESS) == 0) return 0;
-  return OpenError(errno, host_path);
+// for reading: no write permission, a read-only file system, a file that
+// is a running program.
+int32_t WriteAccessError(const char* host_path, int32_t handle) {
+  if (faccessat(AT_FDCWD, host_path, W_OK, AT_EACCESS) != 0) return OpenError(errno, host_path);
+  struct stat info;
+  if (fstat(handle, &info) == 0 && S_ISREG(info.st_mode) && RunsAsAProgram(info)) {
+    return OpenError(ETXTBSY, host_path);
+  }
+  return 0;
 }
 
 preview::Message* MessageAt(int32_t handle) {
@@ -86,7 +116,7 @@ int32_t Open(const char* name, uint8_t mode, int32_t& handle) {
   }
   if (error == 0) {
     KeepAccessTime(opened);
-    if (for_writing) error = WriteAccessError(host.text);
+    if (for_writing) error = WriteAccessError(host.text, opened);
     if (error != 0) {
       Close(opened);
       opened = -1;

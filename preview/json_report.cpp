@@ -80,6 +80,14 @@ void WritePacket(JsonWriter& json, const PacketWalk& packet) {
   } else {
     json.Null("read_came_short");
   }
+  if (packet.negative_length) {
+    json.Open("negative_length", '{')
+        .Number("offset", packet.negative_offset)
+        .Number("value", packet.negative_value)
+        .Close('}');
+  } else {
+    json.Null("negative_length");
+  }
   Counts counts = CountsOf(packet);
   json.Open("summary", '{')
       .Number("messages", static_cast<int64_t>(counts.seen))

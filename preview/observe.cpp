@@ -47,6 +47,12 @@ std::string FileBytes(int32_t handle, uint32_t position, uint32_t count) {
 
 void ObserveMessage(uint32_t position, int32_t length) {
   PacketWalk& packet = Run.packets.back();
+  if (length < 0) {
+    packet.negative_length = true;
+    packet.negative_offset = position - 4;
+    packet.negative_value = length;
+    return;
+  }
   Message message;
   message.number = static_cast<uint32_t>(packet.messages.size() + 1);
   message.position = position;

@@ -55,6 +55,10 @@ struct PacketWalk {
   uint32_t short_position = 0;
   uint32_t short_asked = 0;
   uint32_t short_found = 0;
+  // A length field that is negative: the walk of the packet ends after it.
+  bool negative_length = false;
+  uint32_t negative_offset = 0;  // the field's own offset
+  int32_t negative_value = 0;
 };
 
 struct Observed {

@@ -137,6 +137,11 @@ std::string TextReport(const Observed& run, bool colour) {
              std::to_string(packet.short_found) + " bytes into a read of " +
              std::to_string(packet.short_asked) + "; what is there stays as it is\n";
     }
+    if (packet.negative_length) {
+      out += "  the walk ends at offset " + std::to_string(packet.negative_offset) + ": " +
+             Painted("the length field is negative", Paint::kNote, colour) + " (" +
+             std::to_string(packet.negative_value) + "); what follows stays as it is\n";
+    }
   }
 
   out += heading("Summary:") + "\n";

@@ -5,12 +5,16 @@
 // preview itself changes nothing: every file keeps its bytes and its times,
 // and no file appears, not even the error report.
 #include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -153,6 +157,41 @@ struct Trap {
   std::string reader = "";
   // The news packet is a pipe.
   bool news_pipe = false;
+  // The news packet is a program that runs while the preview and the
+  // program run: the system refuses to open it for writing (in use).
+  bool news_busy = false;
+};
+
+// A copy of a program that runs, as the news packet, until the test ends.
+class BusyPacket {
+ public:
+  BusyPacket(const TempBase& base, const std::string& relative) {
+    path_ = base.Path(relative);
+    fs::copy_file("/bin/sleep", path_, fs::copy_options::overwrite_existing);
+    chmod(path_.c_str(), 0755);
+  }
+  // Starts it, and waits until the system runs the copy.
+  void Start() {
+    char seconds[] = "60";
+    char* argv[] = {path_.data(), seconds, nullptr};
+    EXPECT_EQ(posix_spawn(&pid_, path_.c_str(), nullptr, nullptr, argv, environ), 0);
+    std::string exe = "/proc/" + std::to_string(pid_) + "/exe";
+    for (int tries = 0; tries < 500; ++tries) {
+      std::error_code error;
+      if (fs::read_symlink(exe, error) == fs::path(path_)) return;
+      usleep(10000);
+    }
+    ADD_FAILURE() << "the busy packet did not start";
+  }
+  ~BusyPacket() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+
+ private:
+  std::string path_;
+  pid_t pid_ = -1;
 };
 
 const std::string kMessage =
@@ -297,6 +336,34 @@ std::vector<Trap> Traps() {
                     "the walk ends at offset " + std::to_string(4 + kMessage.size() + 4) +
                         ": the file ends 5 bytes into a read of 200",
                     "1 messages, 1 changed"}});
+  // A length field that is negative ends the walk; the message behind it
+  // stays as it is.
+  traps.push_back({"NegativeLengthField",
+                   Program::kQuib2,
+                   {{"replies/NEWS.MSG",
+                     Packet({kMessage}) + packets::LengthField(0xFFFFFFF0u) + Packet({kMessage})},
+                    {"replies/MAIL.MSG", Packet({})},
+                    {"vesk/quib2.cfg", rules}},
+                   0,
+                   {"message 1", "changed",
+                    "the walk ends at offset " + std::to_string(4 + kMessage.size()) +
+                        ": the length field is negative (-16); what follows stays as it is",
+                    "1 messages, 1 changed"}});
+  // A packet that another program holds open in a way that forbids writing
+  // is skipped.
+  traps.push_back({"PacketInUse",
+                   Program::kQuib,
+                   {{"replies/NEWS.MSG", ""},
+                    {"replies/MAIL.MSG", Packet({kMessage})},
+                    {"vesk/quib.cfg", rules}},
+                   2,
+                   {"replies\\NEWS.MSG (file ", "skipped, in use by another program (error 32)",
+                    "replies\\MAIL.MSG (file", "replies\\NEWS.MSG: skipped", "1 changed"},
+                   false,
+                   {"LOGDIR=@"},
+                   "",
+                   false,
+                   true});
   // A pipe for a packet: the program's first seek fails, a fatal error;
   // the preview must not wait for a writer.
   for (Program program : e2e::kBothPrograms) {
@@ -327,9 +394,12 @@ TEST_P(PreviewTrapTest, ReportsWhatTheProgramThenDoesAndChangesNothing) {
     base.MakeDirectory("replies");
     ASSERT_EQ(mkfifo(base.Path("replies/NEWS.MSG").c_str(), 0600), 0);
   }
+  std::optional<BusyPacket> busy;
+  if (trap.news_busy) busy.emplace(base, "replies/NEWS.MSG");
   std::string program = base.ProgramFile(trap.program);
   for (const auto& [relative, bytes] : trap.files) base.Age(relative);
   if (trap.unprivileged) base.SetMode("replies/NEWS.MSG", 0444);
+  if (busy) busy->Start();
   std::vector<std::string> env;
   for (std::string entry : trap.env) {
     size_t at = entry.find('@');

@@ -30,11 +30,13 @@ void Note(uint32_t position, int32_t length) {
   seen.push_back({position, length, Driver.LastDecision});
 }
 
-// Walks a packet of `messages` with the observer set; what it saw.
-std::vector<Seen> Walk(const Config& config, const std::vector<std::string>& messages) {
+// Walks a packet of `messages` (followed by `tail`) with the observer set;
+// what it saw.
+std::vector<Seen> Walk(const Config& config, const std::vector<std::string>& messages,
+                       const std::string& tail = std::string()) {
   fake::ResetAll();
   rewrite_test::Load(config);
-  fake::File(kPacket) = packets::Packet(messages);
+  fake::File(kPacket) = packets::Packet(messages) + tail;
   seen.clear();
   Driver.Observer = Note;
   EXPECT_EQ(fake::Run([] { ProcessFile(String255(kPacket)); }), -1);
@@ -114,6 +116,17 @@ TEST(MessageObserverTest, SeesEveryMessageAtItsPlace) {
   EXPECT_EQ(walk[1].decision.rule, 0);
   EXPECT_EQ(walk[2].position, 68u);
   EXPECT_EQ(walk[2].length, 12);
+}
+
+// A negative length field ends the walk: the observer hears of it with the
+// place just after the field, and of nothing behind it.
+TEST(MessageObserverTest, HearsTheNegativeLengthThatEndsTheWalk) {
+  std::string tail = std::string("\xFF\xFF\xFF\xF0", 4) + packets::Packet({"Subject: s\n\n"});
+  std::vector<Seen> walk = Walk(kRules, {"Subject: s\n\n"}, tail);
+  ASSERT_EQ(walk.size(), 2u);
+  EXPECT_EQ(walk[0].length, 12);
+  EXPECT_EQ(walk[1].position, 4u + 12u + 4u);
+  EXPECT_EQ(walk[1].length, -16);
 }
 
 }  // namespace
