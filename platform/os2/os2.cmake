@@ -43,3 +43,24 @@ add_custom_command(
   COMMENT "OS/2: linking os2/QUIB2.EXE"
   VERBATIM COMMAND_EXPAND_LISTS)
 add_custom_target(quib_os2 ALL DEPENDS ${QUIB_OS2_DIR}/QUIB2.EXE)
+
+# QUIB2VW.EXE, QUIB2.EXE's preview: QUIB2.EXE's objects and the streamed
+# preview, linked and converted as QUIB2.EXE is, with the preview's wraps
+# (platform/freestanding/CMakeLists.txt). Its objects keep their call graphs
+# in os2/preview/obj/, apart from those of QUIB2.EXE that its stack test
+# reads.
+quib_freestanding_objects(
+  os2_preview_objects quib_os2_preview_objects ${QUIB_OS2_DIR}/preview
+  FLAGS -m32 -fno-pie -fstack-clash-protection -fcallgraph-info=su
+  SOURCES ${QUIB_STREAM_SOURCES} ${CMAKE_SOURCE_DIR}/preview/os2/system.cpp)
+add_custom_command(
+  OUTPUT ${QUIB_OS2_DIR}/QUIB2VW.EXE
+  COMMAND ${QUIB_FREESTANDING_LD} -m elf_i386 -T ${os2_script} --emit-relocs --gc-sections
+          --unresolved-symbols=ignore-all ${QUIB_STREAM_WRAPPED} -Map ${QUIB_OS2_DIR}/QUIB2VW.map
+          -o ${QUIB_OS2_DIR}/QUIB2VW.elf ${os2_objects} ${os2_preview_objects}
+  COMMAND quib_elf2lx ${QUIB_OS2_DIR}/QUIB2VW.elf ${QUIB_OS2_DIR}/QUIB2VW.EXE QUIB2VW
+  DEPENDS quib_os2_objects quib_os2_preview_objects ${os2_objects} ${os2_preview_objects}
+          ${os2_script} quib_elf2lx
+  COMMENT "OS/2: linking os2/QUIB2VW.EXE"
+  VERBATIM COMMAND_EXPAND_LISTS)
+add_custom_target(quib_os2_preview ALL DEPENDS ${QUIB_OS2_DIR}/QUIB2VW.EXE)

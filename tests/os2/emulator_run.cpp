@@ -38,7 +38,7 @@ Result RunQuib2(const RunSpec& spec) {
   std::vector<std::string> argv = spec.prefix;
   for (const std::string& arg :
        {e2e::FindOnPath("qemu-i386"), std::string("-U"), std::string("LD_PRELOAD"),
-        spec.emulator_dir + "/lx_loader", std::string("QUIB2.EXE")})
+        spec.emulator_dir + "/lx_loader", spec.program})
     argv.push_back(arg);
   argv.insert(argv.end(), spec.args.begin(), spec.args.end());
 

@@ -23,6 +23,7 @@ struct RunSpec {
   std::vector<std::string> env{};     // the program's environment
   int out_fd = -1;                    // standard output; -1: captured
   unsigned screen_rows = 25;          // the emulated screen's rows
+  std::string program = "QUIB2.EXE";  // the program file in the folder
 };
 
 struct Result {

@@ -1,0 +1,324 @@
+// QUIB2VW.EXE, QUIB2.EXE's preview, in the OS/2 emulator: each case is laid
+// out twice, the preview runs on one copy and QUIB2.EXE on the other, and
+// - the preview leaves every file as it was, and creates none;
+// - what the preview shows of the program's standard output ("  | "), its
+//   standard error ("  2| ") and its error report ("  > ") is what the
+//   program writes there;
+// - the exit status the preview says the run would end with is the
+//   program's;
+// - each message the preview calls changed is one the program changed, and
+//   no other;
+// and then what the case itself expects: the rule, the refusal, the skip.
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "gtest/gtest.h"
+#include "tests/e2e/harness.h"
+#include "tests/os2/emulator_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Packet;
+using e2e::TempBase;
+
+const char kProgram[] = "QUIB2.EXE";
+const char kPreview[] = "QUIB2VW.EXE";
+
+struct PreviewCase {
+  std::string name{};
+  std::vector<std::pair<std::string, std::string>> files{};  // relative path, bytes
+  std::vector<std::pair<std::string, std::string>> env = {{"LOGDIR", "@\\base"}};
+  std::vector<std::string> args{};
+  std::vector<std::pair<std::string, unsigned>> modes{};  // set after laying out
+  bool unprivileged = false;                              // both run as user 65534: the modes apply
+  int preview_status = 0;                                 // the preview's own exit status
+  std::vector<std::string> expected{};                    // texts the preview's report must hold
+  // Masks what differs between two runs (the random draws), in both texts.
+  std::function<std::string(const std::string&)> mask{};
+};
+
+void PrintTo(const PreviewCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::string Lines(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const auto& line : lines) text += line + "\r\n";
+  return text;
+}
+
+std::string Message(const std::string& subject, const std::string& more = "") {
+  return "From: Original Sender With A Long Name <original.sender@example.org>\nSubject: " +
+         subject + "\n" + more + "Message-ID: <" + subject + "@example>\n\nBody of " + subject +
+         ".\n";
+}
+
+std::string Config() {
+  return Lines({"DEFAULT \"Default Writer <default@example.org>\"", "PATTERN \"#|Fixed\"",
+                "\"Subject: news one\"::\"News One <news.one@example.org>\"",
+                "\"^Newsgroups: comp.os\"::\"# Person <dp@example.org>\"",
+                "\"subject: SHORT\"::\"A Replacement Name Too Long For The Old Value "
+                "<x@example.org>\""});
+}
+
+std::vector<std::pair<std::string, std::string>> Reader(const std::string& config,
+                                                        const std::string& mail_tail = "") {
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"base/replies/NEWS.MSG",
+       Packet({Message("news one"), Message("news two", "Newsgroups: comp.os.os2.misc\n"),
+               "From: me@here\nSubject: short\nMessage-ID: <s@x>\n\nShort.\n",
+               "Subject: no from line\n\nNothing.\n"})},
+      {"base/replies/MAIL.MSG", Packet({Message("mail one"), Message("mail two")}) + mail_tail}};
+  if (!config.empty()) files.push_back({"base/vesk/QUIB2.CFG", config});
+  return files;
+}
+
+std::string Upper(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+// The bundled example base directory, its file names in capitals as
+// QUIB2.EXE names them.
+std::vector<std::pair<std::string, std::string>> Example() {
+  std::vector<std::pair<std::string, std::string>> files;
+  fs::path base = fs::path(QUIB_SOURCE_DIR) / "examples" / "base";
+  for (const auto& entry : fs::recursive_directory_iterator(base)) {
+    if (entry.is_regular_file())
+      files.push_back({"base/" + fs::relative(entry.path().parent_path(), base).generic_string() +
+                           "/" + Upper(entry.path().filename().string()),
+                       e2e::FileBytes(entry.path())});
+  }
+  return files;
+}
+
+std::string MaskExampleDraws(const std::string& text) {
+  std::string masked = std::regex_replace(text, std::regex("Ann|Bob|Cyd"), "Xyz");
+  return std::regex_replace(masked, std::regex("example\\.(org|net)>"), "example.xyz>");
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+std::string Masked(const std::string& text) {
+  std::string masked = std::regex_replace(text, std::regex(" at [0-9A-F]{8}"), " at XXXXXXXX");
+  return std::regex_replace(masked, std::regex("(^|\n)Date:  [^\r\n]*"), "$1Date:  ...");
+}
+
+std::vector<std::string> SplitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) {
+      lines.push_back(text.substr(start));
+      break;
+    }
+    lines.push_back(text.substr(start, end - start));
+    start = end + 2;
+  }
+  return lines;
+}
+
+// The lines of the report after `prefix`, as the text they show; a line
+// after the continuation prefix ("  +| ") is the rest of the one before.
+std::string Shown(const std::string& report, const std::string& prefix) {
+  std::string text;
+  std::string rest = "  +" + prefix.substr(2);
+  for (const auto& line : SplitLines(report)) {
+    if (line.rfind(prefix, 0) == 0) {
+      text += line.substr(prefix.size()) + "\r\n";
+    } else if (line.rfind(rest, 0) == 0) {
+      if (text.size() >= 2) text.resize(text.size() - 2);
+      text += line.substr(rest.size()) + "\r\n";
+    }
+  }
+  return text;
+}
+
+// The records of a packet as far as they are whole, and not negative.
+std::vector<std::string> Records(const std::string& packet) {
+  std::vector<std::string> records;
+  size_t at = 0;
+  while (at + 4 <= packet.size()) {
+    uint32_t length = (static_cast<uint32_t>(static_cast<unsigned char>(packet[at])) << 24) |
+                      (static_cast<uint32_t>(static_cast<unsigned char>(packet[at + 1])) << 16) |
+                      (static_cast<uint32_t>(static_cast<unsigned char>(packet[at + 2])) << 8) |
+                      static_cast<unsigned char>(packet[at + 3]);
+    if ((length & 0x80000000u) != 0 || at + 4 + length > packet.size()) break;
+    records.push_back(packet.substr(at + 4, length));
+    at += 4 + length;
+  }
+  return records;
+}
+
+// Every file below the folder but the programs and the emulator's.
+std::map<std::string, std::string> FilesOf(const std::string& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    std::string name = entry.path().lexically_relative(folder).generic_string();
+    if (entry.is_symlink() || !entry.is_regular_file() || name == kProgram || name == kPreview ||
+        name.starts_with("xdg"))
+      continue;
+    files[Upper(name)] = e2e::FileBytes(entry.path());
+  }
+  return files;
+}
+
+struct FolderRun {
+  os2emu::Result result;
+  std::string drive_path;  // the folder as the program names it
+  std::map<std::string, std::string> laid_out;
+  std::map<std::string, std::string> after;
+};
+
+FolderRun RunIn(TempBase& folder, const PreviewCase& c, const char* program_file,
+                const char* program_name) {
+  for (const auto& [path, bytes] : c.files) folder.WriteFile(path, bytes);
+  for (const auto& [path, mode] : c.modes) folder.SetMode(path, mode);
+  fs::copy_file(program_file, folder.Path(program_name));
+  FolderRun run;
+  run.drive_path = os2emu::DrivePath(folder.Base());
+  run.laid_out = FilesOf(folder.Base());
+  std::vector<std::string> env;
+  for (const auto& [name, value] : c.env)
+    env.push_back(name + "=" + Replaced(value, "@", run.drive_path));
+  run.result =
+      os2emu::RunQuib2({.emulator_dir = TWOINE_DIR,
+                        .folder = folder.Base(),
+                        .prefix = e2e::RunPrefix({.unprivileged = c.unprivileged}, folder.Base()),
+                        .args = c.args,
+                        .env = env,
+                        .program = program_name});
+  run.after = FilesOf(folder.Base());
+  return run;
+}
+
+class Os2Preview : public ::testing::TestWithParam<PreviewCase> {};
+
+TEST_P(Os2Preview, ShowsWhatTheProgramDoesAndChangesNothing) {
+  QUIB_E2E_NEEDS(os2emu::Ready(TWOINE_DIR), "qemu-i386 or the OS/2 emulator's build is missing",
+                 "qemu-user, gcc-multilib, libncursesw6:i386");
+  const PreviewCase& c = GetParam();
+  if (c.unprivileged) {
+    QUIB_E2E_NEEDS_UNPRIVILEGED_RUN();
+  }
+  TempBase preview_folder;
+  TempBase program_folder;
+  FolderRun preview = RunIn(preview_folder, c, QUIB2_PREVIEW_EXE, kPreview);
+  FolderRun program = RunIn(program_folder, c, QUIB2_EXE, kProgram);
+  const std::string& report = preview.result.out;
+  auto mask = [&c](const std::string& text) { return c.mask ? c.mask(text) : text; };
+  auto as_program = [&](const std::string& text) {
+    return mask(Masked(Replaced(text, preview.drive_path, program.drive_path)));
+  };
+
+  EXPECT_EQ(preview.after, preview.laid_out) << "the preview changed or created a file";
+  EXPECT_EQ(preview.result.err, "");
+  EXPECT_EQ(preview.result.exit_code, c.preview_status) << report;
+
+  EXPECT_EQ(as_program(Shown(report, "  | ")), mask(Masked(program.result.out))) << report;
+  EXPECT_EQ(as_program(Shown(report, "  2| ")), mask(Masked(program.result.err))) << report;
+  auto error_report = program.after.find("QUIB2.ERR");
+  bool report_written =
+      error_report != program.after.end() && error_report->second != program.laid_out["QUIB2.ERR"];
+  if (report_written) {
+    EXPECT_EQ(as_program(Shown(report, "  > ")), Masked(error_report->second)) << report;
+  }
+  bool fatal = program.result.err.find("Runtime error") != std::string::npos;
+  EXPECT_NE(report.find("QUIB2.EXE would end with exit status " +
+                        std::to_string(program.result.exit_code) +
+                        (fatal ? " (a fatal run-time error)\r\n" : "\r\n")),
+            std::string::npos)
+      << report;
+
+  // Each message the preview calls changed, and only those, the program
+  // changed.
+  std::string packet;
+  std::regex message_line("  message ([0-9]+) at offset [0-9]+, -?[0-9]+ bytes: (.*)");
+  for (const auto& line : SplitLines(report)) {
+    if (line.rfind("Packet ", 0) == 0) {
+      packet = Upper(Replaced(line.substr(7 + preview.drive_path.size() + 1), "\\", "/"));
+      packet = packet.substr(0, packet.find(':'));
+      continue;
+    }
+    std::smatch match;
+    if (!std::regex_match(line, match, message_line)) continue;
+    size_t index = std::stoul(match[1].str()) - 1;
+    std::vector<std::string> before = Records(program.laid_out.at(packet));
+    std::vector<std::string> after = Records(program.after.at(packet));
+    ASSERT_LT(index, before.size()) << line;
+    ASSERT_LT(index, after.size()) << line;
+    EXPECT_EQ(match[2].str() == "changed", before[index] != after[index]) << packet << ": " << line;
+  }
+
+  for (const auto& text : c.expected)
+    EXPECT_NE(report.find(text), std::string::npos) << text << "\n" << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Os2Preview,
+    ::testing::Values(
+        PreviewCase{.name = "Example",
+                    .files = Example(),
+                    .expected = {"rule 1 (\"Newsgroups: alt.test\") matches",
+                                 "message 2 at offset 345, 302 bytes: REFUSED, unchanged",
+                                 "room: 15 characters, needed: 30",
+                                 "pad header: \"Message-ID: <vesk.0001@home.example.invalid>\" "
+                                 "ends with 11 more blanks"},
+                    .mask = MaskExampleDraws},
+        PreviewCase{
+            .name = "Rules",
+            .files = Reader(Config()),
+            .expected = {"rule 1 (\"Subject: news one\") matches",
+                         "rule 2 (\"^Newsgroups: comp.os\") matches",
+                         "new From: \"Fixed Person <dp@example.org>\"  (one draw",
+                         "rule 3 (\"subject: SHORT\") matches", "room: 7 characters, needed: 61",
+                         "no \"From: \" line in its header: unchanged",
+                         "NEWS.MSG: 4 messages, 2 changed, 1 unchanged, 1 refused"}},
+        PreviewCase{.name = "DebugSwitch",
+                    .files = Reader(Config()),
+                    .args = {"-Dygfx-rzyy"},
+                    .expected = {"  |  -- quib dump begin --"}},
+        PreviewCase{.name = "NoConfiguration",
+                    .files = Reader(""),
+                    .preview_status = 1,
+                    .expected = {": the run takes the built-in From text and no rules"}},
+        PreviewCase{.name = "MissingPacket",
+                    .files = {{"base/replies/NEWS.MSG", Packet({Message("news one")})},
+                              {"base/vesk/QUIB2.CFG", Config()}},
+                    .preview_status = 2,
+                    .expected = {"MAIL.MSG: skipped, file not found (error 2)"}},
+        // A packet the user may not write is skipped by the program; the
+        // preview skips it by its read-only attribute.
+        PreviewCase{.name = "ReadOnlyPacket",
+                    .files = Reader(Config(), std::string(2, '\0')),
+                    .modes = {{"base/replies/MAIL.MSG", 0444}},
+                    .unprivileged = true,
+                    .preview_status = 2,
+                    .expected = {"MAIL.MSG: skipped, access denied (error 5)"}},
+        PreviewCase{.name = "NegativeLength",
+                    .files = {{"base/replies/NEWS.MSG",
+                               Packet({Message("before")}) + std::string("\xFF\0\0\x10", 4)},
+                              {"base/replies/MAIL.MSG", Packet({Message("mail one")})},
+                              {"base/vesk/QUIB2.CFG", Config()}},
+                    .expected = {": the length field is negative (-16777200)"}},
+        PreviewCase{
+            .name = "FatalRead",
+            .files = Reader(Config(), std::string(2, '\0')),
+            .preview_status = 3,
+            .expected = {"the file ends 2 bytes into a read of 4",
+                         "QUIB2.EXE would write its error report to ", "  2| Runtime error 100 at ",
+                         "QUIB2.EXE would end with exit status 100 (a fatal run-time "
+                         "error)"}}),
+    [](const ::testing::TestParamInfo<PreviewCase>& info) { return info.param.name; });
+
+}  // namespace
