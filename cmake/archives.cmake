@@ -3,6 +3,8 @@
 # Each holds at its top, under 8.3 names (QUIB2 for QUIB in the OS/2 one):
 #
 #   QUIB.EXE      the program
+#   QUIBVIEW.EXE  its preview (QUIB2VW.EXE for QUIB2.EXE): what a run would
+#                 change, changing nothing (preview/stream/)
 #   QUIB.CFG      the example configuration with every setting made a remark,
 #                 so that a run with the file as shipped changes no packet
 #                 (cmake/inert_config.cmake, packaging/inert-config.in)
@@ -40,13 +42,13 @@ set(lsm_template ${CMAKE_SOURCE_DIR}/packaging/quib.lsm.in)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${lsm_template})
 
 # quib_archive(<component> <program target> <program file> <stem> <system>
-#              <platforms>)
-function(quib_archive component target program stem system platforms)
+#              <platforms> <preview target> <preview file>)
+function(quib_archive component target program stem system platforms preview_target preview)
   string(TOUPPER ${component} upper)
   set(QUIB_${upper}_ARCHIVE "" PARENT_SCOPE)
   set(manual "${QUIB_MANUAL_TXT_${upper}}")
   set(why "")
-  if(NOT TARGET ${target})
+  if(NOT TARGET ${target} OR NOT TARGET ${preview_target})
     set(why "${stem}.EXE is not built here")
     set(packages "g++, binutils")
   elseif(NOT manual)
@@ -116,7 +118,7 @@ function(quib_archive component target program stem system platforms)
   add_custom_command(OUTPUT ${outputs} ${commands} DEPENDS ${depends}
                      COMMENT "${system} archive: its text files with DOS line ends" VERBATIM)
   add_custom_target(quib_${component}_archive_files ALL DEPENDS ${outputs})
-  install(FILES ${program} ${dir}/${stem}.CFG ${dir}/${stem}.LSM ${dir}/FILE_ID.DIZ
+  install(FILES ${program} ${preview} ${dir}/${stem}.CFG ${dir}/${stem}.LSM ${dir}/FILE_ID.DIZ
                 ${dir}/WHATSNEW.TXT ${dir}/LICENSE.TXT
           DESTINATION . COMPONENT ${component} EXCLUDE_FROM_ALL)
   install(FILES ${manual} DESTINATION . RENAME ${stem}.TXT COMPONENT ${component}
@@ -126,6 +128,7 @@ function(quib_archive component target program stem system platforms)
   set(CPACK_ARCHIVE_${upper}_FILE_NAME ${name} PARENT_SCOPE)
 endfunction()
 
-quib_archive(dos quib_dos "${QUIB_DOS_DIR}/QUIB.EXE" QUIB DOS "DOS 3.0 or later, 386 or later")
+quib_archive(dos quib_dos "${QUIB_DOS_DIR}/QUIB.EXE" QUIB DOS "DOS 3.0 or later, 386 or later"
+             quib_dos_preview "${QUIB_DOS_DIR}/QUIBVIEW.EXE")
 quib_archive(os2 quib_os2 "${QUIB_OS2_DIR}/QUIB2.EXE" QUIB2 OS/2
-             "OS/2 2.0 or later, 386 or later")
+             "OS/2 2.0 or later, 386 or later" quib_os2_preview "${QUIB_OS2_DIR}/QUIB2VW.EXE")

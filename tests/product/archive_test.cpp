@@ -9,6 +9,7 @@
 // were: the configuration that the archive ships changes nothing.
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -247,11 +248,18 @@ TEST_P(ArchiveTest, HasAnEightThreeNameAndItsFilesAtTheTop) {
   std::vector<std::string> names;
   for (const auto& [entry, bytes] : files) names.push_back(entry);
   const std::string& stem = archive.stem;
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"FILE_ID.DIZ", "LICENSE.TXT", stem + ".CFG", stem + ".EXE",
-                                      stem + ".LSM", stem + ".TXT", "WHATSNEW.TXT"}));
+  // The program's preview beside it (preview/stream/).
+  const std::string preview = stem == "QUIB" ? "QUIBVIEW.EXE" : "QUIB2VW.EXE";
+  std::vector<std::string> expected = {"FILE_ID.DIZ", "LICENSE.TXT", stem + ".CFG",  stem + ".EXE",
+                                       stem + ".LSM", stem + ".TXT", "WHATSNEW.TXT", preview};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names, expected);
   EXPECT_TRUE(files[stem + ".EXE"] == FileBytes(archive.built_program))
       << stem << ".EXE is not the one this build made";
+  const std::string built_preview =
+      fs::path(archive.built_program).replace_filename(preview).string();
+  EXPECT_TRUE(files[preview] == FileBytes(built_preview))
+      << preview << " is not the one this build made";
   EXPECT_TRUE(files["LICENSE.TXT"] == WithDosLineEnds(FileBytes(QUIB_SOURCE_DIR "/LICENSE")))
       << "LICENSE.TXT is not the licence with DOS line ends";
 }
