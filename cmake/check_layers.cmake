@@ -9,7 +9,9 @@
 # tests/ may include everything, fuzz/ and bench/ everything but tests/;
 # testsupport/ (packets built in memory) serves all three and includes
 # nothing of them. preview/ (quib-preview, the logic on a port that changes
-# nothing) stands above the logic beside testsupport/. tools/ holds the host
+# nothing) stands above the logic beside testsupport/; so do its freestanding
+# parts for QUIBVIEW.EXE and QUIB2VW.EXE (preview/stream/, and the systems'
+# parts preview/dos/ and preview/os2/, which include the ports' headers). tools/ holds the host
 # build tools: they include nothing of the programs, and only tests/ includes
 # them.
 cmake_minimum_required(VERSION 3.25)

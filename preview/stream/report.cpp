@@ -418,7 +418,7 @@ void ObserveMessage(uint32_t position, int32_t length) {
     Unsigned(position - 4);
     Put(": the length field is negative (");
     Number(length);
-    Put(")");
+    Put("); what follows stays as it is");
     LineEnd();
     return;
   }

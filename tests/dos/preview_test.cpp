@@ -10,6 +10,8 @@
 //   program's;
 // - each message the preview calls changed is one the program changed, and
 //   no other;
+// - each message is described as quib-preview, the host's preview of the
+//   same flavour, describes it on a host copy of the case;
 // and then what the case itself expects: the rule, the refusal, the skip.
 // Without dosbox installed the program reports itself skipped (exit code
 // 77), or fails in CI.
@@ -22,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -179,6 +182,28 @@ std::vector<PreviewCase> Cases() {
                    .preview_status = 3,
                    .expected = {"Base directory: none", "no packet is walked",
                                 "QUIB.EXE would end with exit status 12"}});
+  // A packet larger than 64 KB whose last message is longer than the 8192
+  // bytes read whole: the report is written as the run goes, so its length
+  // costs the preview no memory.
+  cases.push_back({.name = "BIG",
+                   .files = {{kNews,
+                              [] {
+                                std::vector<std::string> messages;
+                                for (int i = 0; i < 24; ++i) {
+                                  std::string message = Message("big " + std::to_string(i));
+                                  message.resize(3500 + 37 * i, static_cast<char>('a' + i % 26));
+                                  messages.push_back(message + "\n");
+                                }
+                                std::string huge = Message("huge");
+                                huge.resize(9000, 'h');
+                                messages.push_back(huge);
+                                return e2e::Packet(messages);
+                              }()},
+                             {kMail, e2e::Packet({Message("mail one")})},
+                             {kBaseConfig, RulesConfig()}},
+                   .env = {{"HOME", "@\\BASE"}},
+                   .expected = {"  message 25 at offset ", ", 9000 bytes: changed",
+                                "NEWS.MSG: 25 messages, 25 changed, 0 unchanged, 0 refused"}});
   // A negative length ends the walk of the news packet.
   cases.push_back({.name = "NEGLEN",
                    .files = {{kNews, e2e::Packet({Message("before")}) +
@@ -187,7 +212,7 @@ std::vector<PreviewCase> Cases() {
                              {kBaseConfig, RulesConfig()}},
                    .env = {{"HOME", "@\\BASE"}},
                    .expected = {"the walk ends at offset 135: the length field is negative "
-                                "(-16777200)\r\nPacket "}});
+                                "(-16777200); what follows stays as it is\r\nPacket "}});
   // A packet that ends inside a length field: run-time error 100 and the
   // error report.
   cases.push_back(
@@ -260,6 +285,21 @@ std::vector<std::string> Records(const std::string& packet) {
   return records;
 }
 
+// The lines of a report that describe the messages and where a walk ends,
+// each ended by a line feed.
+std::string Descriptions(const std::string& report) {
+  std::string text;
+  std::string line;
+  std::istringstream lines(report);
+  while (std::getline(lines, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.rfind("  message ", 0) == 0 || line.rfind("    ", 0) == 0 ||
+        line.rfind("  the walk ends ", 0) == 0)
+      text += line + "\n";
+  }
+  return text;
+}
+
 std::map<std::string, std::string> FilesOf(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
@@ -289,6 +329,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 struct Runs {
   dosbox::Result preview;
   dosbox::Result program;
+  std::string host_preview;  // quib-preview's report on a host copy, for QUIB.EXE
   std::map<std::string, std::string> laid_out;
   std::map<std::string, std::string> after_preview;
   std::map<std::string, std::string> after_program;
@@ -366,6 +407,12 @@ TEST_P(PreviewRun, ShowsWhatTheProgramDoesAndChangesNothing) {
     EXPECT_EQ(match[2].str() == "changed", changed) << packet << ": " << line;
   }
 
+  // Each message and each end of a walk as quib-preview, the host's
+  // preview of the same flavour, describes it on its own copy.
+  EXPECT_NE(run.host_preview.find(" would end with exit status "), std::string::npos)
+      << run.host_preview;
+  EXPECT_EQ(mask(Descriptions(report)), mask(Descriptions(run.host_preview))) << report;
+
   for (const auto& text : c.expected)
     EXPECT_NE(report.find(text), std::string::npos) << text << "\n" << report;
 }
@@ -404,6 +451,21 @@ int main(int argc, char** argv) {
     starts.push_back({"V" + c.name, "QUIBVIEW.EXE", preview_env, c.args});
     starts.push_back({"R" + c.name, "QUIB.EXE", program_env, c.args});
   }
+  // quib-preview, standing for QUIB.EXE in a host copy of each case folder.
+  e2e::TempBase host;
+  std::map<std::string, std::string> host_previews;
+  for (const auto& c : Cases()) {
+    std::string folder = host.Path(c.name);
+    LayOut(folder, c, QUIB_DOS_EXE, "QUIB.EXE");
+    e2e::RunOptions options;
+    for (const auto& [name, value] : c.env)
+      options.env.push_back(name + "=" + Replaced(value, "@", folder));
+    options.args = {"--color=never", "--program", folder + "/QUIB.EXE", "--"};
+    if (!c.args.empty()) options.args.push_back(c.args);
+    options.cwd = folder;
+    host_previews[c.name] = host.RunFile(QUIB_PREVIEW_BINARY, options).out;
+  }
+
   std::string log;
   std::vector<dosbox::Result> results =
       dosbox::RunAll(drive.string(), work.Path("dosbox.conf"), starts, kSessionSeconds, log);
@@ -414,6 +476,7 @@ int main(int argc, char** argv) {
     run.program = results[i++];
     run.after_preview = FilesOf(drive / ("V" + c.name));
     run.after_program = FilesOf(drive / ("R" + c.name));
+    run.host_preview = host_previews[c.name];
     if (run.preview.exit_code == -1 || run.program.exit_code == -1)
       std::cout << "DOSBox's output:\n" << log << "\n";
   }
