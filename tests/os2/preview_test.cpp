@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -160,6 +161,20 @@ std::vector<std::string> Records(const std::string& packet) {
   return records;
 }
 
+// The lines of a report that describe the messages and where a walk ends,
+// each ended by a line feed.
+std::string Descriptions(const std::string& report) {
+  std::string text;
+  std::istringstream lines(Replaced(report, "\r\n", "\n"));
+  std::string line;
+  while (std::getline(lines, line)) {
+    if (line.rfind("  message ", 0) == 0 || line.rfind("    ", 0) == 0 ||
+        line.rfind("  the walk ends ", 0) == 0)
+      text += line + "\n";
+  }
+  return text;
+}
+
 // Every file below the folder but the programs and the emulator's.
 std::map<std::string, std::string> FilesOf(const std::string& folder) {
   std::map<std::string, std::string> files;
@@ -259,6 +274,23 @@ TEST_P(Os2Preview, ShowsWhatTheProgramDoesAndChangesNothing) {
     ASSERT_LT(index, after.size()) << line;
     EXPECT_EQ(match[2].str() == "changed", before[index] != after[index]) << packet << ": " << line;
   }
+
+  // Each message and each end of a walk as quib2-preview, the host's
+  // preview of the same flavour, describes it on its own copy.
+  TempBase host_folder;
+  for (const auto& [path, bytes] : c.files) host_folder.WriteFile(path, bytes);
+  for (const auto& [path, mode] : c.modes) host_folder.SetMode(path, mode);
+  fs::copy_file(QUIB2_EXE, host_folder.Path(kProgram));
+  e2e::RunOptions options;
+  for (const auto& [name, value] : c.env)
+    options.env.push_back(name + "=" + Replaced(value, "@", host_folder.Base()));
+  options.args = {"--color=never", "--program", host_folder.Path(kProgram), "--"};
+  options.args.insert(options.args.end(), c.args.begin(), c.args.end());
+  options.cwd = host_folder.Base();
+  options.unprivileged = c.unprivileged;
+  std::string host_report = host_folder.RunFile(QUIB2_PREVIEW_BINARY, options).out;
+  EXPECT_NE(host_report.find(" would end with exit status "), std::string::npos) << host_report;
+  EXPECT_EQ(mask(Descriptions(report)), mask(Descriptions(host_report))) << report;
 
   for (const auto& text : c.expected)
     EXPECT_NE(report.find(text), std::string::npos) << text << "\n" << report;
