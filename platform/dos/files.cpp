@@ -1,6 +1,9 @@
 // Files through the DOS handle services: open 3Dh, create 3Ch, read 3Fh,
-// write 40h, move the file pointer 42h, close 3Eh.
+// write 40h, move the file pointer 42h, close 3Eh; the packet kept with a
+// block read ahead (platform/freestanding/kept_file.h) in memory obtained
+// from DOS (48h).
 #include "platform/dos/dos_services.h"
+#include "platform/freestanding/kept_file.h"
 #include "platform/raw.h"
 
 namespace {
@@ -18,6 +21,7 @@ enum Function : uint16_t {
   kMoveFromStart = 0x4200,
   kMoveFromCurrent = 0x4201,
   kMoveFromEnd = 0x4202,
+  kAllocate = 0x4800,
 };
 
 // One read or write of `count` bytes in calls of at most kLargestTransfer.
@@ -51,6 +55,118 @@ int32_t Move(int32_t handle, uint16_t function, uint32_t distance, uint32_t& pos
   return 0;
 }
 
+// The read-ahead block lies outside the data segment, in memory obtained
+// from DOS once, at the first block read, and given back by DOS when the
+// program ends. The data segment has no room for a block worth having: its
+// data, heap and 16 KB stack end at 0xE2F0 of 0xFFF0, QUIBVIEW.EXE's (the
+// same port objects and the preview) at 0xEC60, so at most 4.9 KB would be
+// left, less than one message read of 8193 bytes. Out there the block takes
+// kBlockParagraphs, the largest read that one call moves, and costs the
+// data segment only these few words; bytes reach the message buffer with
+// far copies. When DOS has less to give, the block is what it has, down to
+// one message read; below that the packet is read without a block.
+constexpr uint16_t kBlockParagraphs = kLargestTransfer / 16;
+// One message read: the walker reads at most 8193 bytes at a time.
+constexpr uint16_t kSmallestBlockParagraphs = (8193 + 15) / 16;
+
+struct Block {
+  bool asked;
+  uint16_t segment;
+  uint16_t capacity;
+};
+Block block{};
+
+// Copies between the block and the data segment: the string move with DS or
+// ES pointing at the block for its duration. FS and GS stay as they are.
+void CopyFromBlock(void* to, uint16_t offset, uint16_t count) {
+  uint32_t from = offset;
+  uint32_t n = count;
+  asm volatile("pushw %%ds\n\tmovw %w3, %%ds\n\tcld\n\trep movsb\n\tpopw %%ds"
+               : "+D"(to), "+S"(from), "+c"(n)
+               : "r"(block.segment)
+               : "memory");
+}
+
+void CopyIntoBlock(uint16_t offset, const void* from, uint16_t count) {
+  uint32_t to = offset;
+  uint32_t n = count;
+  asm volatile("pushw %%es\n\tmovw %w3, %%es\n\tcld\n\trep movsb\n\tpopw %%es"
+               : "+D"(to), "+S"(from), "+c"(n)
+               : "r"(block.segment)
+               : "memory");
+}
+
+// The DOS services as KeptFile needs them.
+struct DosFiles {
+  static constexpr uint32_t kLargestKeptSeek = UINT32_MAX;  // DOS takes any 32-bit position
+
+  static int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
+    return Transfer(kRead, handle, static_cast<uint8_t*>(buffer), count, done);
+  }
+
+  static int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done) {
+    return Transfer(kWrite, handle, static_cast<uint8_t*>(const_cast<void*>(buffer)), count, done);
+  }
+
+  static int32_t Seek(int32_t handle, uint32_t position) {
+    uint32_t reached = 0;
+    return Move(handle, kMoveFromStart, position, reached);
+  }
+
+  static int32_t Position(int32_t handle, uint32_t& position) {
+    return Move(handle, kMoveFromCurrent, 0, position);
+  }
+
+  static int32_t End(int32_t handle, uint32_t& size) { return Move(handle, kMoveFromEnd, 0, size); }
+
+  static uint32_t BlockCapacity() {
+    if (!block.asked) {
+      block.asked = true;
+      uint16_t paragraphs = kBlockParagraphs;
+      dos::Registers r;
+      r.ax = kAllocate;
+      r.bx = paragraphs;
+      bool failed = dos::Call(r);
+      // On failure BX tells the largest block DOS has.
+      if (failed && r.bx >= kSmallestBlockParagraphs) {
+        paragraphs = r.bx;
+        r.ax = kAllocate;
+        failed = dos::Call(r);
+      }
+      if (!failed) {
+        block.segment = r.ax;
+        block.capacity = static_cast<uint16_t>(paragraphs * 16);
+      }
+    }
+    return block.capacity;
+  }
+
+  // One call: the count is at most the block's capacity, kLargestTransfer.
+  static int32_t ReadBlock(int32_t handle, uint32_t count, uint32_t& done) {
+    bool failed;
+    uint16_t ax = kRead;
+    uint16_t bx = static_cast<uint16_t>(handle);
+    uint16_t cx = static_cast<uint16_t>(count);
+    uint16_t dx = 0;
+    asm volatile("pushw %%ds\n\tmovw %w5, %%ds\n\tint $0x21\n\tpopw %%ds"
+                 : "=@ccc"(failed), "+a"(ax), "+b"(bx), "+c"(cx), "+d"(dx)
+                 : "S"(block.segment)
+                 : "memory");
+    done = failed ? 0 : ax;
+    return failed ? ax : 0;
+  }
+
+  static void FromBlock(void* to, uint32_t offset, uint32_t count) {
+    CopyFromBlock(to, static_cast<uint16_t>(offset), static_cast<uint16_t>(count));
+  }
+
+  static void IntoBlock(uint32_t offset, const void* from, uint32_t count) {
+    CopyIntoBlock(static_cast<uint16_t>(offset), from, static_cast<uint16_t>(count));
+  }
+};
+
+constinit KeptFile<DosFiles> packet;
+
 }  // namespace
 
 namespace raw {
@@ -77,7 +193,7 @@ int32_t Create(const char* name, int32_t& handle) {
 }
 
 int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
-  return Transfer(kRead, handle, static_cast<uint8_t*>(buffer), count, done);
+  return packet.Read(handle, buffer, count, done);
 }
 
 int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done) {
@@ -86,26 +202,23 @@ int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done
     done = 0;
     return 0;
   }
-  return Transfer(kWrite, handle, static_cast<uint8_t*>(const_cast<void*>(buffer)), count, done);
+  return packet.Write(handle, buffer, count, done);
 }
 
 int32_t Seek(int32_t handle, uint32_t position) {
-  uint32_t reached = 0;
-  return Move(handle, kMoveFromStart, position, reached);
+  return packet.Seek(handle, position);
 }
 
 int32_t Position(int32_t handle, uint32_t& position) {
-  return Move(handle, kMoveFromCurrent, 0, position);
+  return packet.Position(handle, position);
 }
 
 int32_t Size(int32_t handle, uint32_t& size) {
-  uint32_t here = 0;
-  if (int32_t error = Move(handle, kMoveFromCurrent, 0, here)) return error;
-  if (int32_t error = Move(handle, kMoveFromEnd, 0, size)) return error;
-  return Move(handle, kMoveFromStart, here, here);
+  return packet.Size(handle, size);
 }
 
 int32_t Close(int32_t handle) {
+  packet.Closing(handle);
   dos::Registers r;
   r.ax = kClose;
   r.bx = static_cast<uint16_t>(handle);

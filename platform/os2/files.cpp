@@ -1,6 +1,8 @@
-// Files through DosOpen, DosRead, DosWrite, DosSetFilePtr and DosClose.
+// Files through DosOpen, DosRead, DosWrite, DosSetFilePtr and DosClose;
+// the packet kept with a block read ahead (platform/freestanding/kept_file.h).
 // Error codes are reported by the OS/2 flavour's rule.
 #include "platform/flavour.h"
+#include "platform/freestanding/kept_file.h"
 #include "platform/os2/os2_api.h"
 #include "platform/raw.h"
 
@@ -25,6 +27,65 @@ int32_t Reported(uint32_t code) {
 int32_t Move(int32_t handle, int32_t distance, uint32_t method, uint32_t& position) {
   return Reported(DosSetFilePtr(static_cast<uint32_t>(handle), distance, method, &position));
 }
+
+// A position beyond 2 GB takes two moves.
+int32_t SystemSeek(int32_t handle, uint32_t position) {
+  uint32_t reached = 0;
+  if (position <= kLargestMove)
+    return Move(handle, static_cast<int32_t>(position), os2::kFromStart, reached);
+  if (int32_t error = Move(handle, static_cast<int32_t>(kLargestMove), os2::kFromStart, reached))
+    return error;
+  return Move(handle, static_cast<int32_t>(position - kLargestMove), os2::kFromCurrent, reached);
+}
+
+// The read-ahead block: 64 KB of the program's zero-filled data, which the
+// loader maps with the rest of it, rather than memory from DosAllocMem:
+// no call, no failure to handle, and the data object's tile has the room.
+// The pages are committed as the first block read touches them.
+constexpr uint32_t kBlockSize = 0x10000;
+uint8_t block[kBlockSize];
+
+// The DOSCALLS entries as KeptFile needs them.
+struct Os2Files {
+  // A seek beyond takes two moves, and the system may refuse the second.
+  static constexpr uint32_t kLargestKeptSeek = kLargestMove;
+
+  static int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
+    done = 0;
+    return Reported(DosRead(static_cast<uint32_t>(handle), buffer, count, &done));
+  }
+
+  static int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done) {
+    done = 0;
+    return Reported(DosWrite(static_cast<uint32_t>(handle), buffer, count, &done));
+  }
+
+  static int32_t Seek(int32_t handle, uint32_t position) { return SystemSeek(handle, position); }
+
+  static int32_t Position(int32_t handle, uint32_t& position) {
+    return Move(handle, 0, os2::kFromCurrent, position);
+  }
+
+  static int32_t End(int32_t handle, uint32_t& size) {
+    return Move(handle, 0, os2::kFromEnd, size);
+  }
+
+  static uint32_t BlockCapacity() { return kBlockSize; }
+
+  static int32_t ReadBlock(int32_t handle, uint32_t count, uint32_t& done) {
+    return Read(handle, block, count, done);
+  }
+
+  static void FromBlock(void* to, uint32_t offset, uint32_t count) {
+    __builtin_memcpy(to, block + offset, count);
+  }
+
+  static void IntoBlock(uint32_t offset, const void* from, uint32_t count) {
+    __builtin_memcpy(block + offset, from, count);
+  }
+};
+
+constinit KeptFile<Os2Files> packet;
 
 }  // namespace
 
@@ -55,38 +116,29 @@ int32_t Create(const char* name, int32_t& handle) {
 }
 
 int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
-  done = 0;
-  return Reported(DosRead(static_cast<uint32_t>(handle), buffer, count, &done));
+  return packet.Read(handle, buffer, count, done);
 }
 
 int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done) {
-  done = 0;
-  return Reported(DosWrite(static_cast<uint32_t>(handle), buffer, count, &done));
+  return packet.Write(handle, buffer, count, done);
 }
 
-// A position beyond 2 GB takes two moves.
 int32_t Seek(int32_t handle, uint32_t position) {
-  uint32_t reached = 0;
-  if (position <= kLargestMove)
-    return Move(handle, static_cast<int32_t>(position), os2::kFromStart, reached);
-  if (int32_t error = Move(handle, static_cast<int32_t>(kLargestMove), os2::kFromStart, reached))
-    return error;
-  return Move(handle, static_cast<int32_t>(position - kLargestMove), os2::kFromCurrent, reached);
+  return packet.Seek(handle, position);
 }
 
 int32_t Position(int32_t handle, uint32_t& position) {
-  return Move(handle, 0, os2::kFromCurrent, position);
+  return packet.Position(handle, position);
 }
 
-// The size without a query of the file's information: to the end and back.
+// The size without a query of the file's information: to the end (and back,
+// for a file that is not kept).
 int32_t Size(int32_t handle, uint32_t& size) {
-  uint32_t here = 0;
-  if (int32_t error = Move(handle, 0, os2::kFromCurrent, here)) return error;
-  if (int32_t error = Move(handle, 0, os2::kFromEnd, size)) return error;
-  return Seek(handle, here);
+  return packet.Size(handle, size);
 }
 
 int32_t Close(int32_t handle) {
+  packet.Closing(handle);
   return Reported(DosClose(static_cast<uint32_t>(handle)));
 }
 
