@@ -5,6 +5,7 @@
 // would skip is skipped here too. A write is kept, as the change the run
 // would make; the error report's file is never created, its text is kept.
 // Reading leaves the files' access times alone where the system allows it.
+// The POSIX port's own operations stay reachable under their real:: names.
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -18,7 +19,7 @@
 #include "platform/posix/path_mapping.h"
 #include "platform/raw.h"
 #include "preview/observed.h"
-#include "preview/posix_renamed.h"
+#include "preview/stream/wrapped.h"
 #include "shared/run_state.h"
 
 namespace {
@@ -77,7 +78,18 @@ preview::Message* MessageAt(int32_t handle) {
 
 }  // namespace
 
-bool DirectorySearchFinds(const String255& path) {
+// The declarations give each function the symbol that the link's --wrap
+// sends the program's calls to (preview/stream/wrapped.h).
+bool WrapDirectorySearchFinds(const String255& path)
+    QUIB_WRAP("_Z20DirectorySearchFindsRK11ShortStringILj255EE");
+int32_t WrapOpen(const char* name, uint8_t mode, int32_t& handle) QUIB_WRAP("_ZN3raw4OpenEPKchRi");
+int32_t WrapCreate(const char* name, int32_t& handle) QUIB_WRAP("_ZN3raw6CreateEPKcRi");
+int32_t WrapRead(int32_t handle, void* buffer, uint32_t count, uint32_t& done)
+    QUIB_WRAP("_ZN3raw4ReadEiPvjRj");
+int32_t WrapWrite(int32_t handle, const void* buffer, uint32_t count, uint32_t& done)
+    QUIB_WRAP("_ZN3raw5WriteEiPKvjRj");
+
+bool WrapDirectorySearchFinds(const String255& path) {
   // The first search comes from the configuration search, which runs once
   // the driver has chosen the base directory.
   if (!preview::Run.base_chosen) {
@@ -85,17 +97,15 @@ bool DirectorySearchFinds(const String255& path) {
     preview::Run.home_var = ThisRun.HomeVar.Text();
     preview::Run.base = BaseDirectory().Text();
   }
-  bool found = PosixDirectorySearchFinds(path);
+  bool found = real::DirectorySearchFinds(path);
   preview::Run.lookups.push_back({path.Text(), found});
   return found;
 }
 
-namespace raw {
-
-int32_t Open(const char* name, uint8_t mode, int32_t& handle) {
+int32_t WrapOpen(const char* name, uint8_t mode, int32_t& handle) {
   uint8_t access = mode & kAccessBits;
   // An access code the system refuses is refused before anything opens.
-  if (access > kHighestAccess) return PosixOpen(name, mode, handle);
+  if (access > kHighestAccess) return real::Open(name, mode, handle);
   HostPath host = MapName(name);
   bool for_writing = access != kReadAccess;
   // Packets are opened for reading and writing, and only once the
@@ -112,13 +122,13 @@ int32_t Open(const char* name, uint8_t mode, int32_t& handle) {
     opened = open(host.text, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (opened < 0) error = OpenError(errno, host.text);
   } else {
-    error = PosixOpen(name, static_cast<uint8_t>(mode & ~kAccessBits), opened);
+    error = real::Open(name, static_cast<uint8_t>(mode & ~kAccessBits), opened);
   }
   if (error == 0) {
     KeepAccessTime(opened);
     if (for_writing) error = WriteAccessError(host.text, opened);
     if (error != 0) {
-      Close(opened);
+      raw::Close(opened);
       opened = -1;
     }
   }
@@ -134,7 +144,7 @@ int32_t Open(const char* name, uint8_t mode, int32_t& handle) {
 
 // The error report is the only file the program creates: it goes to
 // /dev/null, and its text is kept.
-int32_t Create(const char* name, int32_t& handle) {
+int32_t WrapCreate(const char* name, int32_t& handle) {
   int fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (fd < 0) return SystemError(errno);
   preview::Run.report_created = true;
@@ -145,10 +155,10 @@ int32_t Create(const char* name, int32_t& handle) {
   return 0;
 }
 
-int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
+int32_t WrapRead(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
   uint32_t position = 0;
-  bool at_known_place = Position(handle, position) == 0;
-  int32_t error = PosixRead(handle, buffer, count, done);
+  bool at_known_place = raw::Position(handle, position) == 0;
+  int32_t error = real::Read(handle, buffer, count, done);
   if (!preview::Run.packets.empty() && preview::Run.packets.back().handle == handle && error == 0 &&
       done < count && at_known_place) {
     preview::PacketWalk& packet = preview::Run.packets.back();
@@ -160,7 +170,7 @@ int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
   return error;
 }
 
-int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done) {
+int32_t WrapWrite(int32_t handle, const void* buffer, uint32_t count, uint32_t& done) {
   const char* bytes = static_cast<const char*>(buffer);
   if (handle == preview::Run.report_handle) {
     preview::Run.report_text.append(bytes, count);
@@ -171,5 +181,3 @@ int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done
   done = count;
   return 0;
 }
-
-}  // namespace raw

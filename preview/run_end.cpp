@@ -5,8 +5,8 @@
 #include "platform/posix/flavour.h"
 #include "platform/raw.h"
 #include "preview/observed.h"
-#include "preview/posix_renamed.h"
 #include "preview/report.h"
+#include "preview/stream/wrapped.h"
 
 namespace {
 
@@ -15,11 +15,14 @@ constexpr uint32_t kOnlyThread = 1;
 
 }  // namespace
 
-namespace raw {
+// The program's calls reach these through the link's --wrap
+// (preview/stream/wrapped.h); the POSIX end stays reachable as real::EndProcess.
+void WrapFatalLine(int32_t code, uint32_t address) QUIB_WRAP("_ZN3raw9FatalLineEij");
+[[noreturn]] void WrapEndProcess(int32_t code) QUIB_WRAP("_ZN3raw10EndProcessEi");
 
 // The line as the flavour writes it: quib's on standard output, quib2's on
 // standard error. The address is the preview's, not the program's.
-void FatalLine(int32_t code, uint32_t address) {
+void WrapFatalLine(int32_t code, uint32_t address) {
   preview::Run.fatal = true;
   if (kFlavour.fatal_line == FatalLineForm::kOs2) {
     preview::Run.error_output += Os2FatalLine(code, address, kOnlyThread).Text();
@@ -28,9 +31,7 @@ void FatalLine(int32_t code, uint32_t address) {
   }
 }
 
-void EndProcess(int32_t code) {
+void WrapEndProcess(int32_t code) {
   preview::Run.exit_code = code;
-  PosixEndProcess(preview::ShowReport(preview::Run));
+  real::EndProcess(preview::ShowReport(preview::Run));
 }
-
-}  // namespace raw

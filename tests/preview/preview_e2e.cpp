@@ -170,15 +170,19 @@ class BusyPacket {
     fs::copy_file("/bin/sleep", path_, fs::copy_options::overwrite_existing);
     chmod(path_.c_str(), 0755);
   }
-  // Starts it, and waits until the system runs the copy.
+  // Starts it, and waits until it sleeps: the system then runs the copy,
+  // and has read it (its access time is set) before the snapshot.
   void Start() {
     char seconds[] = "60";
     char* argv[] = {path_.data(), seconds, nullptr};
     EXPECT_EQ(posix_spawn(&pid_, path_.c_str(), nullptr, nullptr, argv, environ), 0);
-    std::string exe = "/proc/" + std::to_string(pid_) + "/exe";
+    const std::string proc = "/proc/" + std::to_string(pid_);
     for (int tries = 0; tries < 500; ++tries) {
       std::error_code error;
-      if (fs::read_symlink(exe, error) == fs::path(path_)) return;
+      std::ifstream stat(proc + "/stat");
+      std::string pid, name, state;
+      stat >> pid >> name >> state;
+      if (fs::read_symlink(proc + "/exe", error) == fs::path(path_) && state == "S") return;
       usleep(10000);
     }
     ADD_FAILURE() << "the busy packet did not start";
