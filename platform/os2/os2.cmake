@@ -48,7 +48,11 @@ add_custom_target(quib_os2 ALL DEPENDS ${QUIB_OS2_DIR}/QUIB2.EXE)
 # preview, linked and converted as QUIB2.EXE is, with the preview's wraps
 # (platform/freestanding/CMakeLists.txt). Its objects keep their call graphs
 # in os2/preview/obj/, apart from those of QUIB2.EXE that its stack test
-# reads.
+# reads. That test does not follow the wraps, so it does not measure the
+# preview; by its figures the preview's frames are small (608 bytes at most,
+# the read-only test of a packet's open; the path of a write of the
+# program's, its error report's lines, adds some 150 bytes), within the
+# 2.6 KB that QUIB2.EXE's deepest chain (5508 bytes) leaves of its budget.
 quib_freestanding_objects(
   os2_preview_objects quib_os2_preview_objects ${QUIB_OS2_DIR}/preview
   FLAGS -m32 -fno-pie -fstack-clash-protection -fcallgraph-info=su

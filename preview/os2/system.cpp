@@ -9,8 +9,9 @@ extern "C" uint32_t DosFindClose(uint32_t handle);
 
 namespace {
 
-// FILE_READONLY in a directory entry's attributes.
+// FILE_READONLY and FILE_DIRECTORY in a directory entry's attributes.
 constexpr uint32_t kReadOnly = 0x01;
+constexpr uint32_t kDirectory = 0x10;
 
 }  // namespace
 
@@ -24,7 +25,8 @@ const char* ProgramFile() {
   return "QUIB2.EXE";
 }
 
-// OS/2 refuses an open for writing of a read-only file with access denied.
+// OS/2 refuses an open for writing or a create of a read-only file or a
+// directory with access denied.
 // The attribute comes from the file's directory entry (DosFindFirst, which
 // the port already imports); a file that another program holds (error 32)
 // shows only on an open for writing, which the preview does not make.
@@ -38,9 +40,9 @@ int32_t WriteAccessError(const char* name) {
   uint32_t count = 1;
   if (DosFindFirst(cut, &handle, os2::kAnyEntry, &found, sizeof found, &count,
                    os2::kStandardLevel) != 0)
-    return 0;  // the open found the file: its attributes are not to be had
+    return kFileNotFound;
   DosFindClose(handle);
-  return (found.attributes & kReadOnly) != 0 ? kAccessDenied : 0;
+  return (found.attributes & (kReadOnly | kDirectory)) != 0 ? kAccessDenied : 0;
 }
 
 }  // namespace stream

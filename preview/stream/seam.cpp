@@ -13,7 +13,8 @@
 // - a write to a packet changes nothing: the message's change is reported
 //   by the walker's observer, which sees both the file's bytes and those the
 //   write would put there;
-// - the error report is never created: its text is shown;
+// - the error report is never created: its text is shown (a create that
+//   would fail, on a read-only file or a directory, fails);
 // - the screen shows nothing (the status lines go to standard output as
 //   well), and what the program prints is shown, line by line, as it comes;
 // - the program path names the program beside the preview, so that the run
@@ -100,7 +101,9 @@ int32_t WrapOpen(const char* name, uint8_t mode, int32_t& handle) {
   int32_t opened = 0;
   int32_t error = real::Open(name, static_cast<uint8_t>(mode & ~kAccessBits), opened);
   if (error == 0) {
+    // The file opened: it is there, whatever its directory entry says.
     error = stream::WriteAccessError(name);
+    if (error == kFileNotFound) error = 0;
     if (error != 0) real::Close(opened);
   }
   if (error == 0) handle = opened;
@@ -108,7 +111,11 @@ int32_t WrapOpen(const char* name, uint8_t mode, int32_t& handle) {
   return error;
 }
 
+// The error report's create fails where the program's would: on a
+// read-only file or a directory of its name.
 int32_t WrapCreate(const char* name, int32_t& handle) {
+  int32_t error = stream::WriteAccessError(name);
+  if (error != 0 && error != kFileNotFound) return error;
   stream::ReportCreated(name);
   handle = kReportHandle;
   return 0;

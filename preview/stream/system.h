@@ -15,10 +15,11 @@ const FlavourItems& Flavour();
 // the configuration file's name and the error report's.
 const char* ProgramFile();
 
-// The error the program's open for reading and writing would meet on
-// `name`, a file that opens for reading: access denied for a read-only
-// file, as far as the system tells it without opening the file for
-// writing; 0 when it would be granted.
+// The error the program's open for reading and writing, or its create,
+// would meet on `name`, as far as the system tells it without opening the
+// file for writing: access denied for a read-only file or a directory, file
+// not found when there is none (which a create makes); 0 when write access
+// would be granted.
 int32_t WriteAccessError(const char* name);
 
 }  // namespace stream

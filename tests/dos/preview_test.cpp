@@ -225,6 +225,15 @@ std::vector<PreviewCase> Cases() {
                     "QUIB.EXE would write its error report to C:\\VTRUNC\\QUIB.ERR",
                     "  +| done.\r\n",
                     "QUIB.EXE would end with exit status 100 (a fatal run-time error)"}});
+  // The error report cannot be created where a directory has its name: the
+  // preview's create fails as the program's does.
+  cases.push_back({.name = "NOREP",
+                   .files = {{kNews, e2e::Packet({Message("first")}) + std::string("\0\0", 2)},
+                             {kBaseConfig, RulesConfig()},
+                             {"QUIB.ERR/", ""}},
+                   .env = {{"HOME", "@\\BASE"}},
+                   .preview_status = 3,
+                   .expected = {"  | Could not write Error Infomation to C:\\VNOREP\\QUIB.ERR"}});
   // A message whose length field runs past the end of the packet.
   cases.push_back({.name = "SHORT",
                    .files = {{kNews, e2e::LengthField(500) + Message("cut short")},
@@ -379,10 +388,10 @@ TEST_P(PreviewRun, ShowsWhatTheProgramDoesAndChangesNothing) {
   } else {
     EXPECT_EQ(report.find(" would write its error report "), std::string::npos) << report;
   }
+  bool fatal = run.program.out.find("Runtime error ") != std::string::npos;
   EXPECT_NE(
-      report.find(
-          "QUIB.EXE would end with exit status " + std::to_string(run.program.exit_code) +
-          (error_report != run.after_program.end() ? " (a fatal run-time error)\r\n" : "\r\n")),
+      report.find("QUIB.EXE would end with exit status " + std::to_string(run.program.exit_code) +
+                  (fatal ? " (a fatal run-time error)\r\n" : "\r\n")),
       std::string::npos)
       << report;
 

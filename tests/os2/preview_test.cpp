@@ -337,6 +337,19 @@ INSTANTIATE_TEST_SUITE_P(
                     .unprivileged = true,
                     .preview_status = 2,
                     .expected = {"MAIL.MSG: skipped, access denied (error 5)"}},
+        // The error report cannot be written over a read-only one: the
+        // preview's create fails as the program's does.
+        PreviewCase{.name = "ReadOnlyReport",
+                    .files =
+                        [] {
+                          auto files = Reader(Config(), std::string(2, '\0'));
+                          files.push_back({"QUIB2.ERR", "an old report\r\n"});
+                          return files;
+                        }(),
+                    .modes = {{"QUIB2.ERR", 0444}},
+                    .unprivileged = true,
+                    .preview_status = 3,
+                    .expected = {"  | Could not write Error Infomation to "}},
         PreviewCase{.name = "NegativeLength",
                     .files = {{"base/replies/NEWS.MSG",
                                Packet({Message("before")}) + std::string("\xFF\0\0\x10", 4)},
