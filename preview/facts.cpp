@@ -40,6 +40,12 @@ std::string ErrorText(int32_t error) {
   }
 }
 
+size_t ChangedInAll(const Observed& run) {
+  size_t changed = 0;
+  for (const PacketWalk& packet : run.packets) changed += CountsOf(packet).changed;
+  return changed;
+}
+
 bool Changed(const Message& message) {
   return message.written && message.new_bytes != message.old_bytes;
 }

@@ -44,6 +44,9 @@ struct Counts {
 };
 Counts CountsOf(const PacketWalk& packet);
 
+// The messages the run would change, in all its packets.
+size_t ChangedInAll(const Observed& run);
+
 // The preview's exit statuses.
 enum Status : int {
   kRunWouldSucceed = 0,

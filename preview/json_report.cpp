@@ -148,6 +148,7 @@ std::string JsonReport(const Observed& run) {
   } else {
     json.Null("error_report");
   }
+  json.Number("changed_in_all", static_cast<int64_t>(ChangedInAll(run)));
   json.Number("exit_status", run.exit_code & 0xFF).Bool("fatal_error", run.fatal);
   json.Number("preview_status", StatusOf(run));
   json.Close('}');

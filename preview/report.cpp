@@ -157,6 +157,12 @@ std::string TextReport(const Observed& run, bool colour) {
            " changed, " + std::to_string(counts.unchanged) + " unchanged, " +
            std::to_string(counts.refused) + " refused\n";
   }
+  // A run that changes nothing says nothing about it: the preview does.
+  size_t changed = ChangedInAll(run);
+  out += "  in all: " +
+         (changed == 0 ? Painted("nothing would change", Paint::kNote, colour)
+                       : std::to_string(changed) + " messages would change") +
+         "\n";
   if (!run.output.empty()) {
     out += heading(name + " would print:") + "\n" + Indented(run.output, "  | ");
   }

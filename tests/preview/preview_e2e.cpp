@@ -212,20 +212,20 @@ std::vector<Trap> Traps() {
   for (Program program : e2e::kBothPrograms) {
     const std::string name = e2e::ProgramName(program);
     const std::string cfg = "vesk/" + name + ".cfg";
-    traps.push_back(
-        {"Example",
-         program,
-         {{"replies/NEWS.MSG", ExampleFile("replies/NEWS.MSG")},
-          {"replies/MAIL.MSG", ExampleFile("replies/MAIL.MSG")},
-          {cfg, ExampleFile(cfg)}},
-         0,
-         {"Base directory: ", "(from LOGDIR)", "vesk\\" + name + ".cfg: found",
-          "beside the program: ", "not looked at",
-          "used: ", "rule 1 (\"Newsgroups: alt.test\") matches", "(one draw",
-          "ends with 11 more blanks", "REFUSED", "room: 15 characters, needed: 30",
-          "no rule matches; template DEFAULT \"Anonymous <nobody@%>\"",
-          "rule 3 (\"^To: friends@\") matches", "3 messages, 2 changed, 0 unchanged, 1 refused",
-          "2 messages, 2 changed", "would end with exit status 0"}});
+    traps.push_back({"Example",
+                     program,
+                     {{"replies/NEWS.MSG", ExampleFile("replies/NEWS.MSG")},
+                      {"replies/MAIL.MSG", ExampleFile("replies/MAIL.MSG")},
+                      {cfg, ExampleFile(cfg)}},
+                     0,
+                     {"Base directory: ", "(from LOGDIR)", "vesk\\" + name + ".cfg: found",
+                      "beside the program: ", "not looked at",
+                      "used: ", "rule 1 (\"Newsgroups: alt.test\") matches", "(one draw",
+                      "ends with 11 more blanks", "REFUSED", "room: 15 characters, needed: 30",
+                      "no rule matches; template DEFAULT \"Anonymous <nobody@%>\"",
+                      "rule 3 (\"^To: friends@\") matches",
+                      "3 messages, 2 changed, 0 unchanged, 1 refused", "2 messages, 2 changed",
+                      "in all: 4 messages would change", "would end with exit status 0"}});
     traps.push_back({"NoRuleMatchesNoDefault",
                      program,
                      {{"replies/NEWS.MSG", Packet({kOtherMessage, kMessage})},
@@ -252,6 +252,13 @@ std::vector<Trap> Traps() {
                      2,
                      {"replies\\MAIL.MSG (file ", "skipped, file not found (error 2)",
                       "replies\\MAIL.MSG: skipped", "would end with exit status 0"}});
+    // No reply packets where the run looks: it ends as if all were well.
+    traps.push_back({"NoReplyPackets",
+                     program,
+                     {{cfg, rules}},
+                     2,
+                     {"replies\\NEWS.MSG (file ", "skipped, path not found (error 3)",
+                      "in all: nothing would change", "would end with exit status 0"}});
     traps.push_back({"ReadOnlyPacket",
                      program,
                      {{"replies/NEWS.MSG", Packet({kMessage})},
@@ -549,7 +556,8 @@ TEST(PreviewJsonTest, SaysWhatTheTextSays) {
   EXPECT_NE(json.out.find("\"room\": 15,\n"), std::string::npos);
   EXPECT_NE(json.out.find("\"skipped\": true,\n"), std::string::npos);
   EXPECT_NE(
-      json.out.find("\"exit_status\": 0,\n  \"fatal_error\": false,\n  \"preview_status\": 2\n}"),
+      json.out.find("\"changed_in_all\": 2,\n  \"exit_status\": 0,\n  \"fatal_error\": false,\n"
+                    "  \"preview_status\": 2\n}"),
       std::string::npos)
       << json.out;
 }
