@@ -76,24 +76,29 @@ struct Block {
 };
 Block block{};
 
-// Copies between the block and the data segment: the string move with DS or
-// ES pointing at the block for its duration. FS and GS stay as they are.
+// Copies between the block and the data segment: the string moves, four
+// bytes at a time and then the rest, with DS or ES pointing at the block
+// for their duration. FS and GS stay as they are.
 void CopyFromBlock(void* to, uint16_t offset, uint16_t count) {
   uint32_t from = offset;
-  uint32_t n = count;
-  asm volatile("pushw %%ds\n\tmovw %w3, %%ds\n\tcld\n\trep movsb\n\tpopw %%ds"
-               : "+D"(to), "+S"(from), "+c"(n)
-               : "r"(block.segment)
-               : "memory");
+  uint32_t words = count / 4u;
+  asm volatile(
+      "pushw %%ds\n\tmovw %w4, %%ds\n\tcld\n\trep movsl\n\tmovl %3, %%ecx\n\trep movsb\n\t"
+      "popw %%ds"
+      : "+D"(to), "+S"(from), "+c"(words)
+      : "r"(static_cast<uint32_t>(count % 4u)), "r"(block.segment)
+      : "memory");
 }
 
 void CopyIntoBlock(uint16_t offset, const void* from, uint16_t count) {
   uint32_t to = offset;
-  uint32_t n = count;
-  asm volatile("pushw %%es\n\tmovw %w3, %%es\n\tcld\n\trep movsb\n\tpopw %%es"
-               : "+D"(to), "+S"(from), "+c"(n)
-               : "r"(block.segment)
-               : "memory");
+  uint32_t words = count / 4u;
+  asm volatile(
+      "pushw %%es\n\tmovw %w4, %%es\n\tcld\n\trep movsl\n\tmovl %3, %%ecx\n\trep movsb\n\t"
+      "popw %%es"
+      : "+D"(to), "+S"(from), "+c"(words)
+      : "r"(static_cast<uint32_t>(count % 4u)), "r"(block.segment)
+      : "memory");
 }
 
 // The DOS services as KeptFile needs them.

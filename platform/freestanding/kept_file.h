@@ -80,7 +80,11 @@ class KeptFile {
   int32_t Seek(int32_t handle, uint32_t position) {
     if (!Kept(handle)) return System::Seek(handle, position);
     if (position > System::kLargestKeptSeek) {
-      if (int32_t error = System::Seek(handle_, position)) return HandBack(error);
+      // From where the system's position would stand without the keeping,
+      // so that a failed seek leaves it where it would have.
+      int32_t error = SystemTo(position_);
+      if (error == 0) error = System::Seek(handle_, position);
+      if (error != 0) return HandBack(error);
       system_position_ = position;
       system_known_ = true;
     }
