@@ -38,6 +38,9 @@ bool DirectorySearchFinds(const String255& path) {
     directory.Append(name.text, last);
     return AnyEntryMatches(MatchComponents(directory).text, name.text + last);
   }
+  // A name that exists as written is found with one look.
   struct stat info;
-  return name.length != 0 && lstat(MatchComponents(name).text, &info) == 0;
+  if (name.length == 0) return false;
+  if (lstat(name.text, &info) == 0) return true;
+  return lstat(MatchEachComponent(name).text, &info) == 0;
 }

@@ -1,10 +1,13 @@
 // Files: open, create, read, write, seek, position, size and close on file
 // descriptors, with 32-bit positions as the program knows them. Every name
-// goes through the path mapping first.
+// goes through the path mapping first. Reads of a regular file are served
+// from a block read ahead; writes go to the file at once.
 #include <errno.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdint.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +52,74 @@ struct TrackedFile {
 };
 TrackedFile tracked[kTrackedDescriptors];
 
+// The block read ahead: one buffer for the whole process, static, so that
+// no start-up call and no per-file allocation is needed, no failure to obtain
+// it can arise, and the memory stays the same whatever the packets' sizes
+// (its pages take memory once the first block is read into them).
+// It holds `length` bytes of the tracked file `handle` from `start`: a walk
+// reads its packet with one call per block instead of two per message. The
+// program reads one file at a time, so one block serves: reading another
+// file takes it over. A write updates the bytes of the block it covers, so
+// a read after it sees what was written; nothing else writes the file.
+constexpr uint32_t kBlockSize = 64 * 1024;
+struct ReadAhead {
+  int32_t handle;
+  uint64_t start;
+  uint32_t length;
+};
+alignas(4096) char block_bytes[kBlockSize];
+ReadAhead block = {-1, 0, 0};
+
+// Reads the block that starts at `position`: one call. False when the system
+// refused it or gave fewer than `needed` bytes; the block is then empty and
+// the caller reads exactly what it was asked for, as it would without the
+// block, so that any fault shows as it would there.
+bool FillBlock(int32_t handle, uint64_t position, uint32_t needed) {
+  block = {-1, 0, 0};
+  ssize_t n = pread(handle, block_bytes, kBlockSize, static_cast<off_t>(position));
+  if (n < static_cast<ssize_t>(needed)) return false;
+  block = {handle, position, static_cast<uint32_t>(n)};
+  return true;
+}
+
+// Puts the `count` bytes from `position` into `buffer` from the block, reading
+// the next block when the block holds only their beginning, or a new one
+// that starts at `position` when it holds none of them. False when the
+// block read fails or comes back short.
+bool ReadFromBlocks(int32_t handle, uint64_t position, void* buffer, uint32_t count) {
+  char* into = static_cast<char*>(buffer);
+  uint64_t block_end = block.start + block.length;
+  if (block.handle == handle && position >= block.start && position < block_end) {
+    uint32_t head = static_cast<uint32_t>(block_end - position);
+    if (head >= count) {
+      memcpy(into, block_bytes + (position - block.start), count);
+      return true;
+    }
+    // The rest follows in the next block: the bytes already read are not
+    // read again.
+    memcpy(into, block_bytes + (position - block.start), head);
+    if (!FillBlock(handle, block_end, count - head)) return false;
+    memcpy(into + head, block_bytes, count - head);
+    return true;
+  }
+  if (!FillBlock(handle, position, count)) return false;
+  memcpy(into, block_bytes, count);
+  return true;
+}
+
+// The bytes of the block that a write of `count` bytes from `position` just
+// changed in the file, changed in the block too.
+void WrittenThrough(int32_t handle, uint64_t position, const void* buffer, uint32_t count) {
+  if (block.handle != handle) return;
+  uint64_t end = position + count;
+  uint64_t block_end = block.start + block.length;
+  uint64_t from = position > block.start ? position : block.start;
+  uint64_t to = end < block_end ? end : block_end;
+  if (from >= to) return;
+  memcpy(block_bytes + (from - block.start), static_cast<const char*>(buffer) + (from - position),
+         static_cast<size_t>(to - from));
+}
+
 TrackedFile* Tracked(int32_t handle) {
   if (handle < 0 || handle >= kTrackedDescriptors || !tracked[handle].known) return nullptr;
   return &tracked[handle];
@@ -58,8 +129,11 @@ void Track(int32_t handle, uint64_t size) {
   if (handle >= 0 && handle < kTrackedDescriptors) tracked[handle] = {true, 0, size};
 }
 
+// The descriptor is closed, or no longer kept: its block goes with it, so
+// that a file that gets its number next is read afresh.
 void Forget(int32_t handle) {
   if (handle >= 0 && handle < kTrackedDescriptors) tracked[handle].known = false;
+  if (block.handle == handle) block = {-1, 0, 0};
 }
 
 // The kept position moved over `count` bytes just transferred; a write past
@@ -71,9 +145,9 @@ void Passed(TrackedFile& file, uint32_t count, Transfer transfer) {
 
 // After a failed transfer: the system's position where the kept one stands,
 // as a plain read or write would have left it, and the file no longer kept.
-void HandBack(TrackedFile& file, int32_t handle) {
+void HandBack(const TrackedFile& file, int32_t handle) {
   lseek(handle, static_cast<off_t>(file.position), SEEK_SET);
-  file.known = false;
+  Forget(handle);
 }
 
 }  // namespace
@@ -87,8 +161,14 @@ void FilesStartUp() {
   // to it fail, as they do on the closed descriptor.
   // Taken in order, each missing one is the lowest free number, which open
   // gives.
+  // One poll tells which of the three are closed (POLLNVAL); should it fail,
+  // each is asked on its own.
+  struct pollfd standard[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  bool polled = poll(standard, 3, 0) >= 0;
   for (int fd = 0; fd <= 2; ++fd) {
-    if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) OpenRetrying("/dev/null", O_RDONLY, 0);
+    bool closed = polled ? (standard[fd].revents & POLLNVAL) != 0
+                         : fcntl(fd, F_GETFD) == -1 && errno == EBADF;
+    if (closed) OpenRetrying("/dev/null", O_RDONLY, 0);
   }
 }
 
@@ -112,8 +192,15 @@ int32_t Open(const char* name, uint8_t mode, int32_t& handle) {
     default:
       return kInvalidAccessCode;
   }
-  HostPath path = MapName(name);
+  // A name that exists as written opens as written, without a look before
+  // it; when that open fails, the name is mapped as for any file operation
+  // and opened again, which gives what an open of the mapped name gives.
+  HostPath path = HostName(name);
   int fd = OpenRetrying(path.text, flags, 0);
+  if (fd < 0) {
+    path = MatchEachComponent(path);
+    fd = OpenRetrying(path.text, flags, 0);
+  }
   if (fd < 0) return OpenError(errno, path.text);
   struct stat info;
   bool regular = false;
@@ -142,9 +229,22 @@ int32_t Create(const char* name, int32_t& handle) {
   return 0;
 }
 
+// A read of a regular file is served from the block, and from the next
+// block when it runs past the block's end, or from a new block read where
+// it starts; when a block read fails or comes back short (a fault, a file
+// cut short) the read goes to the system exactly as asked. A read of more than a block,
+// or one that reaches past the end of the file, goes to the system at once:
+// it comes back short there as it would without the block. Either way
+// `done` falls short of `count` only at the end of the file.
 int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
   done = 0;
   TrackedFile* file = Tracked(handle);
+  if (file != nullptr && count > 0 && count <= kBlockSize && file->position + count <= file->size &&
+      ReadFromBlocks(handle, file->position, buffer, count)) {
+    done = count;
+    Passed(*file, done, Transfer::kRead);
+    return 0;
+  }
   while (done < count) {
     char* into = static_cast<char*>(buffer) + done;
     ssize_t n = file != nullptr
@@ -186,7 +286,10 @@ int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done
     if (n == 0) break;
     done += static_cast<uint32_t>(n);
   }
-  if (file != nullptr) Passed(*file, done, Transfer::kWrite);
+  if (file != nullptr) {
+    WrittenThrough(handle, file->position, buffer, done);
+    Passed(*file, done, Transfer::kWrite);
+  }
   return 0;
 }
 

@@ -59,6 +59,10 @@ HostPath MatchComponents(const HostPath& path) {
   // A path that exists as written is its own match (every part of it then
   // exists as written): one look instead of one per component.
   if (path.length != 0 && Exists(path.text)) return path;
+  return MatchEachComponent(path);
+}
+
+HostPath MatchEachComponent(const HostPath& path) {
   HostPath result;
   size_t start = 0;
   while (start <= path.length) {

@@ -40,6 +40,11 @@ HostPath HostName(const char* name);
 // the path after it. "." and ".." are kept.
 HostPath MatchComponents(const HostPath& path);
 
+// The same result as MatchComponents, without its first look at the whole
+// path as written: for a caller whose own look there (an open, a status
+// query) has just failed, so that the look is not made twice.
+HostPath MatchEachComponent(const HostPath& path);
+
 // HostName, then MatchComponents: the name every file operation uses. For a
 // file to be created this keeps a new last component as given.
 HostPath MapName(const char* name);
