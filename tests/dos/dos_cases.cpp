@@ -88,6 +88,26 @@ std::string BigPacket() {
   return Packet(messages);
 }
 
+// A message of exactly `size` bytes.
+std::string Sized(const std::string& subject, size_t size) {
+  std::string message = Message(subject);
+  message.resize(size - 1, 'x');
+  return message + "\n";
+}
+
+// Records across the end of QUIB.EXE's read-ahead block, 65024 bytes from
+// the first record: sixteen records of 4004 bytes, then in the news packet
+// one that puts the next length field across the block's end, in the mail
+// packet a message across it. Each is followed by one more message.
+std::string AcrossBlockEnd(const std::string& kind, size_t straddler) {
+  std::vector<std::string> messages;
+  for (int i = 0; i < 16; ++i) messages.push_back(Sized(kind + " " + std::to_string(i), 4000));
+  messages.push_back(Sized(kind + " straddling", straddler));
+  messages.push_back(Sized(kind + " after", 3000));
+  messages.push_back(Sized(kind + " last", 500));
+  return Packet(messages);
+}
+
 // "Runtime error NNN at 0000:OOOO." as the last line, the same number and
 // address on the report's fourth line: one code segment, counted from the
 // program image, so the segment is 0000; the offset is never 0.
@@ -185,6 +205,24 @@ std::vector<DosCase> MakeCases() {
                      EXPECT_EQ(dos.exit_code, 0);
                      EXPECT_GT(dos.files.at(kNews).size(), 65536u);
                      EXPECT_GT(dos.out.size(), 1024u);
+                   }});
+  cases.push_back({.folder = "BLOCKEND",
+                   .files = {{kNews, AcrossBlockEnd("news", 954)},
+                             {kMail, AcrossBlockEnd("mail", 2000)},
+                             {kBaseConfig, RulesConfig()}},
+                   .env = {{"HOME", "@\\BASE"}},
+                   .check = [](const Outcome& dos) {
+                     EXPECT_EQ(dos.exit_code, 0);
+                     // Every message rewritten, those after the block's end too.
+                     const std::string from = "From: Default Writer <default@example.org>";
+                     for (const char* packet : {kNews, kMail}) {
+                       const std::string& bytes = dos.files.at(packet);
+                       int rewritten = 0;
+                       for (size_t at = bytes.find(from); at != std::string::npos;
+                            at = bytes.find(from, at + 1))
+                         ++rewritten;
+                       EXPECT_EQ(rewritten, 19) << packet;
+                     }
                    }});
   // A negative length ends the walk of the news packet; the mail packet
   // is still walked.
