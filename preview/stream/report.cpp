@@ -563,8 +563,10 @@ int32_t Finish(int32_t exit_code) {
   Line("Summary:");
   if (state.packet_count == 0) Line("  no packet is walked");
   bool packet_skipped = false;
+  uint32_t changed_in_all = 0;
   for (uint8_t i = 0; i < state.packet_count; ++i) {
     const Packet& packet = state.packets[i];
+    changed_in_all += packet.changed;
     OwnLine();
     Put("  ");
     Put(packet.path);
@@ -584,6 +586,16 @@ int32_t Finish(int32_t exit_code) {
     }
     LineEnd();
   }
+  // A run that changes nothing says nothing about it: the preview does.
+  OwnLine();
+  Put("  in all: ");
+  if (changed_in_all == 0) {
+    Put("nothing would change");
+  } else {
+    Unsigned(changed_in_all);
+    Put(" messages would change");
+  }
+  LineEnd();
   OwnLine();
   Put(ProgramFile());
   Put(" would end with exit status ");

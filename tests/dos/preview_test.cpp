@@ -143,7 +143,7 @@ std::vector<PreviewCase> Cases() {
            "rule 3 (\"subject: SHORT\") matches", "room: 7 characters, needed: 68",
            "no \"From: \" line in its header: unchanged",
            "rule 4 (\"Subject: no template\") matches; template DEFAULT",
-           "5 messages, 3 changed, 1 unchanged, 1 refused"}});
+           "5 messages, 3 changed, 1 unchanged, 1 refused", "in all: 4 messages would change"}});
   cases.push_back({.name = "DEBUG",
                    .files = {{kNews, e2e::Packet(NewsMessages())}, {kBaseConfig, RulesConfig()}},
                    .env = {{"LOGDIR", "@\\BASE"}},
@@ -159,7 +159,8 @@ std::vector<PreviewCase> Cases() {
                    .preview_status = 2,
                    .expected = {"NEWS.MSG: skipped, path not found (error 3)",
                                 "MAIL.MSG: skipped, path not found (error 3)",
-                                "C:\\VNOREPL\\BASE\\replies\\NEWS.MSG: skipped\r\n"}});
+                                "C:\\VNOREPL\\BASE\\replies\\NEWS.MSG: skipped\r\n",
+                                "in all: nothing would change"}});
   // A packet that is a directory: the open is refused.
   cases.push_back({.name = "DIRPACK",
                    .files = {{"BASE/REPLIES/NEWS.MSG/", ""},

@@ -328,7 +328,8 @@ INSTANTIATE_TEST_SUITE_P(
                     .files = {{"base/replies/NEWS.MSG", Packet({Message("news one")})},
                               {"base/vesk/QUIB2.CFG", Config()}},
                     .preview_status = 2,
-                    .expected = {"MAIL.MSG: skipped, file not found (error 2)"}},
+                    .expected = {"MAIL.MSG: skipped, file not found (error 2)",
+                                 "in all: 1 messages would change"}},
         // A packet the user may not write is skipped by the program; the
         // preview skips it by its read-only attribute.
         PreviewCase{.name = "ReadOnlyPacket",
