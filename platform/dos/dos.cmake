@@ -45,7 +45,7 @@ quib_freestanding_objects(dos_preview_objects quib_dos_preview_objects ${QUIB_DO
 add_custom_command(
   OUTPUT ${QUIB_DOS_DIR}/QUIBVIEW.EXE
   COMMAND ${QUIB_FREESTANDING_LD} -m elf_i386 -T ${dos_script} --gc-sections
-          --orphan-handling=error ${QUIB_STREAM_WRAPPED} -Map ${QUIB_DOS_DIR}/QUIBVIEW.map
+          --orphan-handling=error ${QUIB_STREAM_WRAPS} -Map ${QUIB_DOS_DIR}/QUIBVIEW.map
           -o ${QUIB_DOS_DIR}/QUIBVIEW.elf ${dos_objects} ${dos_preview_objects}
   COMMAND ${QUIB_DOS_OBJCOPY} -O binary ${QUIB_DOS_DIR}/QUIBVIEW.elf ${QUIB_DOS_DIR}/QUIBVIEW.EXE
   DEPENDS quib_dos_objects quib_dos_preview_objects ${dos_objects} ${dos_preview_objects}

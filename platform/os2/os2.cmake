@@ -60,7 +60,7 @@ quib_freestanding_objects(
 add_custom_command(
   OUTPUT ${QUIB_OS2_DIR}/QUIB2VW.EXE
   COMMAND ${QUIB_FREESTANDING_LD} -m elf_i386 -T ${os2_script} --emit-relocs --gc-sections
-          --unresolved-symbols=ignore-all ${QUIB_STREAM_WRAPPED} -Map ${QUIB_OS2_DIR}/QUIB2VW.map
+          --unresolved-symbols=ignore-all ${QUIB_STREAM_WRAPS} -Map ${QUIB_OS2_DIR}/QUIB2VW.map
           -o ${QUIB_OS2_DIR}/QUIB2VW.elf ${os2_objects} ${os2_preview_objects}
   COMMAND quib_elf2lx ${QUIB_OS2_DIR}/QUIB2VW.elf ${QUIB_OS2_DIR}/QUIB2VW.EXE QUIB2VW
   DEPENDS quib_os2_objects quib_os2_preview_objects ${os2_objects} ${os2_preview_objects}

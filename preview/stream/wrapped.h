@@ -1,15 +1,17 @@
-// QUIBVIEW.EXE and QUIB2VW.EXE are linked from the very objects of QUIB.EXE
-// and QUIB2.EXE, with the linker's --wrap for each operation listed here:
-// the logic's and the shared platform code's calls of raw::Open, say, reach
-// the preview's __wrap_ function (seam.cpp), and the port's own operation
-// stays reachable under its __real_ name. So the programs' objects are not
-// compiled again, nothing of them is renamed, and QUIB.EXE and QUIB2.EXE are
-// linked as before. Only the calls between objects are redirected; the ports
-// call none of these operations from within their own files.
+// The previews are linked from the very objects of their programs, with the
+// linker's --wrap for each operation they take over: QUIBVIEW.EXE and
+// QUIB2VW.EXE from those of QUIB.EXE and QUIB2.EXE (seam.cpp), quib-preview
+// and quib2-preview from the POSIX port's (preview/files.cpp, run_end.cpp).
+// The logic's and the shared platform code's calls of raw::Open, say, reach
+// the preview's __wrap_ function, and the port's own operation stays
+// reachable under its __real_ name, declared here. So the programs' objects
+// are not compiled again and nothing of them is renamed. Only the calls
+// between objects are redirected; the ports call none of these operations
+// from within their own files.
 //
-// The names are the symbols of the 32-bit x86 ABI that both programs use
-// (int32_t is int, uint32_t unsigned int); kWrappedSymbols in
-// preview/stream/stream.cmake lists the same names for the link.
+// The names are the symbols of the 32-bit and the 64-bit x86 ABI alike
+// (int32_t is int, uint32_t unsigned int); cmake/preview_wraps.cmake lists
+// the same names for the links.
 #pragma once
 
 #include <stdint.h>
