@@ -8,6 +8,7 @@
 
 #include "gtest/gtest.h"
 #include "tests/dos/dos_case.h"
+#include "tests/e2e/block_end.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/long_messages.h"
 
@@ -19,6 +20,8 @@ using e2e::Packet;
 const char kNews[] = "BASE/REPLIES/NEWS.MSG";
 const char kMail[] = "BASE/REPLIES/MAIL.MSG";
 const char kBaseConfig[] = "BASE/VESK/QUIB.CFG";
+// The bytes QUIB.EXE reads ahead when DOS has the memory.
+constexpr size_t kBlock = 0xFE00;
 const char kBanner[] = " -*= Vesk! Quib! [DOS] 1.5 =*-\r\n";
 
 // A message with a From line long enough for every template of the cases
@@ -85,26 +88,6 @@ std::string BigPacket() {
   std::string huge = Message("huge");
   huge.resize(9000, 'h');
   messages.push_back(huge);
-  return Packet(messages);
-}
-
-// A message of exactly `size` bytes.
-std::string Sized(const std::string& subject, size_t size) {
-  std::string message = Message(subject);
-  message.resize(size - 1, 'x');
-  return message + "\n";
-}
-
-// Records across the end of QUIB.EXE's read-ahead block, 65024 bytes from
-// the first record: sixteen records of 4004 bytes, then in the news packet
-// one that puts the next length field across the block's end, in the mail
-// packet a message across it. Each is followed by one more message.
-std::string AcrossBlockEnd(const std::string& kind, size_t straddler) {
-  std::vector<std::string> messages;
-  for (int i = 0; i < 16; ++i) messages.push_back(Sized(kind + " " + std::to_string(i), 4000));
-  messages.push_back(Sized(kind + " straddling", straddler));
-  messages.push_back(Sized(kind + " after", 3000));
-  messages.push_back(Sized(kind + " last", 500));
   return Packet(messages);
 }
 
@@ -206,24 +189,27 @@ std::vector<DosCase> MakeCases() {
                      EXPECT_GT(dos.files.at(kNews).size(), 65536u);
                      EXPECT_GT(dos.out.size(), 1024u);
                    }});
-  cases.push_back({.folder = "BLOCKEND",
-                   .files = {{kNews, AcrossBlockEnd("news", 954)},
-                             {kMail, AcrossBlockEnd("mail", 2000)},
-                             {kBaseConfig, RulesConfig()}},
-                   .env = {{"HOME", "@\\BASE"}},
-                   .check = [](const Outcome& dos) {
-                     EXPECT_EQ(dos.exit_code, 0);
-                     // Every message rewritten, those after the block's end too.
-                     const std::string from = "From: Default Writer <default@example.org>";
-                     for (const char* packet : {kNews, kMail}) {
-                       const std::string& bytes = dos.files.at(packet);
-                       int rewritten = 0;
-                       for (size_t at = bytes.find(from); at != std::string::npos;
-                            at = bytes.find(from, at + 1))
-                         ++rewritten;
-                       EXPECT_EQ(rewritten, 19) << packet;
-                     }
-                   }});
+  // Records across the end of QUIB.EXE's read-ahead block, a length field
+  // in the news packet, a message in the mail packet.
+  cases.push_back(
+      {.folder = "BLOCKEND",
+       .files = {{kNews, block_end::Packet("news", kBlock, block_end::Across::kLengthField)},
+                 {kMail, block_end::Packet("mail", kBlock, block_end::Across::kMessage)},
+                 {kBaseConfig, RulesConfig()}},
+       .env = {{"HOME", "@\\BASE"}},
+       .check = [](const Outcome& dos) {
+         EXPECT_EQ(dos.exit_code, 0);
+         // Every message rewritten, those after the block's end too.
+         const std::string from = "From: Default Writer <default@example.org>";
+         for (const char* packet : {kNews, kMail}) {
+           const std::string& bytes = dos.files.at(packet);
+           int rewritten = 0;
+           for (size_t at = bytes.find(from); at != std::string::npos;
+                at = bytes.find(from, at + 1))
+             ++rewritten;
+           EXPECT_EQ(rewritten, block_end::kMessages) << packet;
+         }
+       }});
   // A negative length ends the walk of the news packet; the mail packet
   // is still walked.
   cases.push_back({.folder = "NEGLEN",

@@ -28,6 +28,7 @@
 #include <sstream>
 
 #include "gtest/gtest.h"
+#include "tests/e2e/block_end.h"
 #include "tests/e2e/harness.h"
 #include "tests/e2e/long_messages.h"
 #include "tests/os2/emulator_run.h"
@@ -301,6 +302,13 @@ INSTANTIATE_TEST_SUITE_P(
              .files = {{"base/vesk/QUIB2.CFG", Config()},
                        {"base/replies/NEWS.MSG/", ""},
                        {"base/replies/MAIL.MSG", Packet({Message("mail one")})}}},
+        // Records across the end of the 64 KB block read ahead.
+        Case{.name = "RecordsAcrossTheBlockEnd",
+             .files = {{"base/vesk/QUIB2.CFG", Config()},
+                       {"base/replies/NEWS.MSG",
+                        block_end::Packet("news", 0x10000, block_end::Across::kLengthField)},
+                       {"base/replies/MAIL.MSG",
+                        block_end::Packet("mail", 0x10000, block_end::Across::kMessage)}}},
         Case{.name = "PacketNamesInOtherLetterCase",
              .files = {{"base/vesk/QUIB2.CFG", Config()},
                        {"base/Replies/news.msg", Packet({Message("news one")})}}},

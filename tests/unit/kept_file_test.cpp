@@ -277,7 +277,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Messages across the ends of blocks of 64 bytes, and in one block.
         WalkCase{"StraddlingBlockEnds", kStraddling, 64},
-        WalkCase{"AllInOneBlock", kStraddling, 4096}, WalkCase{"NoBlock", kStraddling, 0},
+        WalkCase{"AllInOneBlock", kStraddling, 4096},
+        // A length field, then a message, one byte past the block's end.
+        WalkCase{"OneByteAcrossTheBlockEnd", Messages({57, 10, 47, 3}), 64},
+        WalkCase{"NoBlock", kStraddling, 0},
         // A message longer than the block (and than the part read of it),
         // then one that is rewritten; reads of more than the block go to
         // the system.
