@@ -76,29 +76,24 @@ struct Block {
 };
 Block block{};
 
-// Copies between the block and the data segment: the string moves, four
-// bytes at a time and then the rest, with DS or ES pointing at the block
-// for their duration. FS and GS stay as they are.
-void CopyFromBlock(void* to, uint16_t offset, uint16_t count) {
-  uint32_t from = offset;
+// Copies `count` bytes from `from_segment`:`from` to `to_segment`:`to` with
+// the string moves, four bytes at a time and then the rest; DS and ES are
+// our data segment again afterwards.
+void FarCopy(uint16_t to_segment, uint32_t to, uint16_t from_segment, uint32_t from,
+             uint16_t count) {
   uint32_t words = count / 4u;
   asm volatile(
-      "pushw %%ds\n\tmovw %w4, %%ds\n\tcld\n\trep movsl\n\tmovl %3, %%ecx\n\trep movsb\n\t"
-      "popw %%ds"
+      "pushw %%ds\n\tpushw %%es\n\tmovw %w4, %%es\n\tmovw %w5, %%ds\n\tcld\n\trep movsl\n\t"
+      "movl %3, %%ecx\n\trep movsb\n\tpopw %%es\n\tpopw %%ds"
       : "+D"(to), "+S"(from), "+c"(words)
-      : "r"(static_cast<uint32_t>(count % 4u)), "r"(block.segment)
+      : "r"(static_cast<uint32_t>(count % 4u)), "r"(to_segment), "r"(from_segment)
       : "memory");
 }
 
-void CopyIntoBlock(uint16_t offset, const void* from, uint16_t count) {
-  uint32_t to = offset;
-  uint32_t words = count / 4u;
-  asm volatile(
-      "pushw %%es\n\tmovw %w4, %%es\n\tcld\n\trep movsl\n\tmovl %3, %%ecx\n\trep movsb\n\t"
-      "popw %%es"
-      : "+D"(to), "+S"(from), "+c"(words)
-      : "r"(static_cast<uint32_t>(count % 4u)), "r"(block.segment)
-      : "memory");
+uint16_t DataSegment() {
+  uint16_t segment;
+  asm("movw %%ds, %0" : "=r"(segment));
+  return segment;
 }
 
 // The DOS services as KeptFile needs them.
@@ -162,11 +157,11 @@ struct DosFiles {
   }
 
   static void FromBlock(void* to, uint32_t offset, uint32_t count) {
-    CopyFromBlock(to, static_cast<uint16_t>(offset), static_cast<uint16_t>(count));
+    FarCopy(DataSegment(), dos::Offset(to), block.segment, offset, static_cast<uint16_t>(count));
   }
 
   static void IntoBlock(uint32_t offset, const void* from, uint32_t count) {
-    CopyIntoBlock(static_cast<uint16_t>(offset), from, static_cast<uint16_t>(count));
+    FarCopy(block.segment, offset, DataSegment(), dos::Offset(from), static_cast<uint16_t>(count));
   }
 };
 

@@ -321,11 +321,33 @@ TEST(KeptFile, OneReadPerBlockAndOneWritePerMessage) {
   EXPECT_EQ(calls.seeks, 1 + 1 + 100);
 }
 
+// A script: operations separated by "; ", each a word and for a read, a
+// write or a seek its number: "size; seek 20; read 6; position".
 struct ScriptCase {
   const char* name;
-  std::vector<Op> ops;
+  const char* script;
   uint32_t capacity = 16;
 };
+
+std::vector<Op> Script(const std::string& text) {
+  std::vector<Op> ops;
+  std::istringstream words(text);
+  std::string step;
+  while (std::getline(words, step, ';')) {
+    std::istringstream parts(step);
+    std::string word;
+    uint32_t value = 0;
+    parts >> word >> value;
+    Op::Kind kind = word == "read"    ? Op::kRead
+                    : word == "write" ? Op::kWrite
+                    : word == "seek"  ? Op::kSeek
+                    : word == "size"  ? Op::kSize
+                                      : Op::kPosition;
+    EXPECT_TRUE(kind != Op::kPosition || word == "position") << word;
+    ops.push_back({kind, value});
+  }
+  return ops;
+}
 
 void PrintTo(const ScriptCase& c, std::ostream* os) {
   *os << c.name;
@@ -343,82 +365,38 @@ TEST_P(KeptScript, AnswersAndBytesAsWithoutIt) {
   MemoryFile kept_file = plain_file;
   Plain plain;
   file = &plain_file;
-  std::string plain_seen = RunScript(plain, c.ops);
+  const std::vector<Op> ops = Script(c.script);
+  std::string plain_seen = RunScript(plain, ops);
   KeptFile<MemorySystem> kept;
   block.assign(c.capacity, 0);
   file = &kept_file;
-  EXPECT_EQ(RunScript(kept, c.ops), plain_seen);
+  EXPECT_EQ(RunScript(kept, ops), plain_seen);
   EXPECT_EQ(kept_file.bytes, plain_file.bytes);
 }
 
-using K = Op::Kind;
 INSTANTIATE_TEST_SUITE_P(
     Cases, KeptScript,
     ::testing::Values(
         // Back into the block, before it, and past it.
         ScriptCase{"SeeksBackwards",
-                   {{K::kSize},
-                    {K::kSeek, 20},
-                    {K::kRead, 6},
-                    {K::kSeek, 22},
-                    {K::kRead, 4},
-                    {K::kSeek, 10},
-                    {K::kRead, 12},
-                    {K::kSeek, 40},
-                    {K::kRead, 3},
-                    {K::kPosition}}},
+                   "size; seek 20; read 6; seek 22; read 4; seek 10; read 12; seek 40; read 3; "
+                   "position"},
         // A write updates the block's copy, before and across its end.
         ScriptCase{"WriteThenReadBack",
-                   {{K::kSize},
-                    {K::kRead, 8},
-                    {K::kSeek, 2},
-                    {K::kWrite, 4},
-                    {K::kSeek, 0},
-                    {K::kRead, 8},
-                    {K::kSeek, 12},
-                    {K::kWrite, 8},
-                    {K::kSeek, 0},
-                    {K::kRead, 16},
-                    {K::kRead, 16},
-                    {K::kPosition}}},
+                   "size; read 8; seek 2; write 4; seek 0; read 8; seek 12; write 8; seek 0; "
+                   "read 16; read 16; position"},
         // A write past the end makes the file longer; what it wrote reads back.
         ScriptCase{"WriteExtendsTheFile",
-                   {{K::kSize},
-                    {K::kSeek, 56},
-                    {K::kRead, 8},
-                    {K::kSeek, 60},
-                    {K::kWrite, 10},
-                    {K::kSize},
-                    {K::kPosition},
-                    {K::kSeek, 50},
-                    {K::kRead, 20},
-                    {K::kRead, 1}}},
+                   "size; seek 56; read 8; seek 60; write 10; size; position; seek 50; "
+                   "read 20; read 1"},
         // Reads at and beyond the end come back short, as before.
-        ScriptCase{"ReadsAtTheEnd",
-                   {{K::kSize},
-                    {K::kSeek, 60},
-                    {K::kRead, 8},
-                    {K::kRead, 4},
-                    {K::kSeek, 100},
-                    {K::kRead, 2},
-                    {K::kPosition}}},
+        ScriptCase{"ReadsAtTheEnd", "size; seek 60; read 8; read 4; seek 100; read 2; position"},
         // Before the first size question the file is not kept.
-        ScriptCase{"BeforeTheSize",
-                   {{K::kRead, 5},
-                    {K::kSeek, 30},
-                    {K::kPosition},
-                    {K::kSize},
-                    {K::kRead, 40},
-                    {K::kPosition}}},
-        // A seek beyond the largest kept position goes to the system, which
-        // refuses it.
+        ScriptCase{"BeforeTheSize", "read 5; seek 30; position; size; read 40; position"},
+        // A seek beyond the largest kept position (4 GB less 4) goes to the
+        // system, which refuses it.
         ScriptCase{"SeekBeyondTheKeptRange",
-                   {{K::kSize},
-                    {K::kRead, 4},
-                    {K::kSeek, UINT32_MAX - 3},
-                    {K::kPosition},
-                    {K::kSeek, 8},
-                    {K::kRead, 4}}}),
+                   "size; read 4; seek 4294967292; position; seek 8; read 4"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A file of no bytes (as a device reports itself) is never kept, and a
