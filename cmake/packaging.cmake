@@ -31,14 +31,15 @@ configure_file(${CMAKE_SOURCE_DIR}/packaging/copyright.in ${CMAKE_BINARY_DIR}/pa
 install(FILES ${CMAKE_BINARY_DIR}/packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR}
         COMPONENT host)
 
-# ---- QUIB.EXE and QUIB2.EXE beside the host programs' shared files.
+# ---- QUIB.EXE and QUIB2.EXE, with their previews QUIBVIEW.EXE and
+# QUIB2VW.EXE, beside the host programs' shared files.
 if(TARGET quib_dos)
-  install(FILES ${QUIB_DOS_DIR}/QUIB.EXE DESTINATION ${CMAKE_INSTALL_DATADIR}/quib
-          COMPONENT dos_os2_programs)
+  install(FILES ${QUIB_DOS_DIR}/QUIB.EXE ${QUIB_DOS_DIR}/QUIBVIEW.EXE
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/quib COMPONENT dos_os2_programs)
 endif()
 if(TARGET quib_os2)
-  install(FILES ${QUIB_OS2_DIR}/QUIB2.EXE DESTINATION ${CMAKE_INSTALL_DATADIR}/quib
-          COMPONENT dos_os2_programs)
+  install(FILES ${QUIB_OS2_DIR}/QUIB2.EXE ${QUIB_OS2_DIR}/QUIB2VW.EXE
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/quib COMPONENT dos_os2_programs)
 endif()
 
 # ---- The DOS and OS/2 archives: cmake/archives.cmake.
@@ -90,18 +91,19 @@ set(exe_paragraph "")
 if(TARGET quib_dos AND TARGET quib_os2)
   set(exe_paragraph "
 .
-QUIB.EXE and QUIB2.EXE, the programs for DOS and OS/2, are in
-/usr/share/quib/, for DOSBox or a real DOS or OS/2 machine.")
+QUIB.EXE and QUIB2.EXE, the programs for DOS and OS/2, and their previews
+QUIBVIEW.EXE and QUIB2VW.EXE are in /usr/share/quib/, for DOSBox or a real
+DOS or OS/2 machine.")
 elseif(TARGET quib_dos)
   set(exe_paragraph "
 .
-QUIB.EXE, the program for DOS, is in /usr/share/quib/, for DOSBox or a real
-DOS machine.")
+QUIB.EXE, the program for DOS, and its preview QUIBVIEW.EXE are in
+/usr/share/quib/, for DOSBox or a real DOS machine.")
 elseif(TARGET quib_os2)
   set(exe_paragraph "
 .
-QUIB2.EXE, the program for OS/2, is in /usr/share/quib/, for a real OS/2
-machine.")
+QUIB2.EXE, the program for OS/2, and its preview QUIB2VW.EXE are in
+/usr/share/quib/, for a real OS/2 machine.")
 endif()
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "rewrite the From lines of offline reader reply packets
