@@ -24,17 +24,27 @@
 #include <map>
 #include <memory>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "tests/dos/dosbox.h"
 #include "tests/e2e/harness.h"
+#include "tests/preview/streamed_report.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using streamed::Descriptions;
+using streamed::ExpectChangedAsTheProgramChanged;
+using streamed::Lines;
+using streamed::MaskExampleDraws;
+using streamed::Message;
+using streamed::Records;
+using streamed::Replaced;
+using streamed::Shown;
+using streamed::SplitLines;
+using streamed::Upper;
 
 constexpr int kSkipped = 77;
 constexpr int kSessionSeconds = 60;
@@ -60,18 +70,6 @@ struct PreviewCase {
   std::function<std::string(const std::string&)> mask{};
 };
 
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\r\n";
-  return text;
-}
-
-std::string Message(const std::string& subject, const std::string& more_headers = "") {
-  return "From: Original Sender With A Long Name <original.sender@example.org>\nSubject: " +
-         subject + "\n" + more_headers + "Message-ID: <" + subject + "@example>\n\nBody of " +
-         subject + ".\n";
-}
-
 std::string RulesConfig() {
   return Lines({
       "DEFAULT \"Default Writer <default@example.org>\"",
@@ -91,11 +89,6 @@ std::vector<std::string> NewsMessages() {
           "Subject: no from line\n\nNothing to do.\n", Message("no template")};
 }
 
-std::string Upper(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
-  return text;
-}
-
 // The bundled example base directory, under the case's BASE folder.
 std::vector<CaseFile> Example() {
   std::vector<CaseFile> files;
@@ -106,12 +99,6 @@ std::vector<CaseFile> Example() {
                      e2e::FileBytes(entry.path())});
   }
   return files;
-}
-
-// The example draws from "Ann|Bob|Cyd" and "example.org/example.net".
-std::string MaskExampleDraws(const std::string& text) {
-  std::string masked = std::regex_replace(text, std::regex("Ann|Bob|Cyd"), "Xyz");
-  return std::regex_replace(masked, std::regex("example\\.(org|net)>"), "example.xyz>");
 }
 
 std::vector<PreviewCase> Cases() {
@@ -247,69 +234,6 @@ std::vector<PreviewCase> Cases() {
 
 // ---- Reading what the runs left -----------------------------------------------
 
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-// The lines of the preview's report after `prefix` ("  | "), as the text
-// they show: a line after the continuation prefix ("  +| ") is the rest of
-// the one before.
-std::string Shown(const std::string& report, const std::string& prefix) {
-  std::string text;
-  std::string rest = "  +" + prefix.substr(2);
-  for (const auto& line : SplitLines(report)) {
-    if (line.rfind(prefix, 0) == 0) {
-      text += line.substr(prefix.size()) + "\r\n";
-    } else if (line.rfind(rest, 0) == 0) {
-      if (text.size() >= 2) text.resize(text.size() - 2);
-      text += line.substr(rest.size()) + "\r\n";
-    }
-  }
-  return text;
-}
-
-// The records of a packet as far as they are whole, and not negative.
-std::vector<std::string> Records(const std::string& packet) {
-  std::vector<std::string> records;
-  size_t at = 0;
-  while (at + 4 <= packet.size()) {
-    uint32_t length = (static_cast<uint32_t>(static_cast<unsigned char>(packet[at])) << 24) |
-                      (static_cast<uint32_t>(static_cast<unsigned char>(packet[at + 1])) << 16) |
-                      (static_cast<uint32_t>(static_cast<unsigned char>(packet[at + 2])) << 8) |
-                      static_cast<unsigned char>(packet[at + 3]);
-    if (length & 0x80000000u || at + 4 + length > packet.size()) break;
-    records.push_back(packet.substr(at + 4, length));
-    at += 4 + length;
-  }
-  return records;
-}
-
-// The lines of a report that describe the messages and where a walk ends,
-// each ended by a line feed.
-std::string Descriptions(const std::string& report) {
-  std::string text;
-  std::string line;
-  std::istringstream lines(report);
-  while (std::getline(lines, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.rfind("  message ", 0) == 0 || line.rfind("    ", 0) == 0 ||
-        line.rfind("  the walk ends ", 0) == 0)
-      text += line + "\n";
-  }
-  return text;
-}
-
 std::map<std::string, std::string> FilesOf(const fs::path& folder) {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
@@ -328,12 +252,6 @@ std::string Masked(const std::string& text) {
   masked = std::regex_replace(masked, std::regex("(Error Code:  -?[0-9]+ at )[0-9A-F]{8}"),
                               "$1XXXXXXXX");
   return std::regex_replace(masked, std::regex("(^|\n)Date:  [^\r\n]*"), "$1Date:  ...");
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
 }
 
 struct Runs {
@@ -396,26 +314,7 @@ TEST_P(PreviewRun, ShowsWhatTheProgramDoesAndChangesNothing) {
       std::string::npos)
       << report;
 
-  // Each message the preview calls changed, and only those, the program
-  // changed.
-  std::string packet;
-  std::regex message_line("  message ([0-9]+) at offset [0-9]+, -?[0-9]+ bytes: (.*)");
-  for (const auto& line : SplitLines(report)) {
-    if (line.rfind("Packet ", 0) == 0) {
-      packet = Upper(Replaced(line.substr(7 + preview_folder.size() + 1), "\\", "/"));
-      packet = packet.substr(0, packet.find(':'));
-      continue;
-    }
-    std::smatch match;
-    if (!std::regex_match(line, match, message_line)) continue;
-    size_t index = std::stoul(match[1].str()) - 1;
-    std::vector<std::string> before = Records(run.laid_out.at(packet));
-    std::vector<std::string> after = Records(run.after_program.at(packet));
-    ASSERT_LT(index, before.size()) << line;
-    ASSERT_LT(index, after.size()) << line;
-    bool changed = before[index] != after[index];
-    EXPECT_EQ(match[2].str() == "changed", changed) << packet << ": " << line;
-  }
+  ExpectChangedAsTheProgramChanged(report, preview_folder, run.laid_out, run.after_program);
 
   // Each message and each end of a walk as quib-preview, the host's
   // preview of the same flavour, describes it on its own copy.

@@ -13,19 +13,29 @@
 #include <functional>
 #include <map>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gtest/gtest.h"
 #include "tests/e2e/harness.h"
 #include "tests/os2/emulator_run.h"
+#include "tests/preview/streamed_report.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using e2e::Packet;
 using e2e::TempBase;
+using streamed::Descriptions;
+using streamed::ExpectChangedAsTheProgramChanged;
+using streamed::Lines;
+using streamed::MaskExampleDraws;
+using streamed::Message;
+using streamed::Records;
+using streamed::Replaced;
+using streamed::Shown;
+using streamed::SplitLines;
+using streamed::Upper;
 
 const char kProgram[] = "QUIB2.EXE";
 const char kPreview[] = "QUIB2VW.EXE";
@@ -45,18 +55,6 @@ struct PreviewCase {
 
 void PrintTo(const PreviewCase& c, std::ostream* os) {
   *os << c.name;
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\r\n";
-  return text;
-}
-
-std::string Message(const std::string& subject, const std::string& more = "") {
-  return "From: Original Sender With A Long Name <original.sender@example.org>\nSubject: " +
-         subject + "\n" + more + "Message-ID: <" + subject + "@example>\n\nBody of " + subject +
-         ".\n";
 }
 
 std::string Config() {
@@ -79,11 +77,6 @@ std::vector<std::pair<std::string, std::string>> Reader(const std::string& confi
   return files;
 }
 
-std::string Upper(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
-  return text;
-}
-
 // The bundled example base directory, its file names in capitals as
 // QUIB2.EXE names them.
 std::vector<std::pair<std::string, std::string>> Example() {
@@ -98,81 +91,9 @@ std::vector<std::pair<std::string, std::string>> Example() {
   return files;
 }
 
-std::string MaskExampleDraws(const std::string& text) {
-  std::string masked = std::regex_replace(text, std::regex("Ann|Bob|Cyd"), "Xyz");
-  return std::regex_replace(masked, std::regex("example\\.(org|net)>"), "example.xyz>");
-}
-
-std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-    text.replace(at, from.size(), to);
-  return text;
-}
-
 std::string Masked(const std::string& text) {
   std::string masked = std::regex_replace(text, std::regex(" at [0-9A-F]{8}"), " at XXXXXXXX");
   return std::regex_replace(masked, std::regex("(^|\n)Date:  [^\r\n]*"), "$1Date:  ...");
-}
-
-std::vector<std::string> SplitLines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, end - start));
-    start = end + 2;
-  }
-  return lines;
-}
-
-// The lines of the report after `prefix`, as the text they show; a line
-// after the continuation prefix ("  +| ") is the rest of the one before.
-std::string Shown(const std::string& report, const std::string& prefix) {
-  std::string text;
-  std::string rest = "  +" + prefix.substr(2);
-  for (const auto& line : SplitLines(report)) {
-    if (line.rfind(prefix, 0) == 0) {
-      text += line.substr(prefix.size()) + "\r\n";
-    } else if (line.rfind(rest, 0) == 0) {
-      if (text.size() >= 2) text.resize(text.size() - 2);
-      text += line.substr(rest.size()) + "\r\n";
-    }
-  }
-  return text;
-}
-
-// The records of a packet as far as they are whole, and not negative.
-std::vector<std::string> Records(const std::string& packet) {
-  std::vector<std::string> records;
-  size_t at = 0;
-  while (at + 4 <= packet.size()) {
-    uint32_t length = (static_cast<uint32_t>(static_cast<unsigned char>(packet[at])) << 24) |
-                      (static_cast<uint32_t>(static_cast<unsigned char>(packet[at + 1])) << 16) |
-                      (static_cast<uint32_t>(static_cast<unsigned char>(packet[at + 2])) << 8) |
-                      static_cast<unsigned char>(packet[at + 3]);
-    if ((length & 0x80000000u) != 0 || at + 4 + length > packet.size()) break;
-    records.push_back(packet.substr(at + 4, length));
-    at += 4 + length;
-  }
-  return records;
-}
-
-// The lines of a report that describe the messages and where a walk ends,
-// each ended by a line feed.
-std::string Descriptions(const std::string& report) {
-  std::string text;
-  std::istringstream lines(Replaced(report, "\r\n", "\n"));
-  std::string line;
-  while (std::getline(lines, line)) {
-    if (line.rfind("  message ", 0) == 0 || line.rfind("    ", 0) == 0 ||
-        line.rfind("  the walk ends ", 0) == 0)
-      text += line + "\n";
-  }
-  return text;
 }
 
 // Every file below the folder but the programs and the emulator's.
@@ -255,25 +176,7 @@ TEST_P(Os2Preview, ShowsWhatTheProgramDoesAndChangesNothing) {
             std::string::npos)
       << report;
 
-  // Each message the preview calls changed, and only those, the program
-  // changed.
-  std::string packet;
-  std::regex message_line("  message ([0-9]+) at offset [0-9]+, -?[0-9]+ bytes: (.*)");
-  for (const auto& line : SplitLines(report)) {
-    if (line.rfind("Packet ", 0) == 0) {
-      packet = Upper(Replaced(line.substr(7 + preview.drive_path.size() + 1), "\\", "/"));
-      packet = packet.substr(0, packet.find(':'));
-      continue;
-    }
-    std::smatch match;
-    if (!std::regex_match(line, match, message_line)) continue;
-    size_t index = std::stoul(match[1].str()) - 1;
-    std::vector<std::string> before = Records(program.laid_out.at(packet));
-    std::vector<std::string> after = Records(program.after.at(packet));
-    ASSERT_LT(index, before.size()) << line;
-    ASSERT_LT(index, after.size()) << line;
-    EXPECT_EQ(match[2].str() == "changed", before[index] != after[index]) << packet << ": " << line;
-  }
+  ExpectChangedAsTheProgramChanged(report, preview.drive_path, program.laid_out, program.after);
 
   // Each message and each end of a walk as quib2-preview, the host's
   // preview of the same flavour, describes it on its own copy.
