@@ -78,17 +78,6 @@ preview::Message* MessageAt(int32_t handle) {
 
 }  // namespace
 
-// The declarations give each function the symbol that the link's --wrap
-// sends the program's calls to (preview/stream/wrapped.h).
-bool WrapDirectorySearchFinds(const String255& path)
-    QUIB_WRAP("_Z20DirectorySearchFindsRK11ShortStringILj255EE");
-int32_t WrapOpen(const char* name, uint8_t mode, int32_t& handle) QUIB_WRAP("_ZN3raw4OpenEPKchRi");
-int32_t WrapCreate(const char* name, int32_t& handle) QUIB_WRAP("_ZN3raw6CreateEPKcRi");
-int32_t WrapRead(int32_t handle, void* buffer, uint32_t count, uint32_t& done)
-    QUIB_WRAP("_ZN3raw4ReadEiPvjRj");
-int32_t WrapWrite(int32_t handle, const void* buffer, uint32_t count, uint32_t& done)
-    QUIB_WRAP("_ZN3raw5WriteEiPKvjRj");
-
 bool WrapDirectorySearchFinds(const String255& path) {
   // The first search comes from the configuration search, which runs once
   // the driver has chosen the base directory.

@@ -16,9 +16,8 @@ constexpr uint32_t kOnlyThread = 1;
 }  // namespace
 
 // The program's calls reach these through the link's --wrap
-// (preview/stream/wrapped.h); the POSIX end stays reachable as real::EndProcess.
-void WrapFatalLine(int32_t code, uint32_t address) QUIB_WRAP("_ZN3raw9FatalLineEij");
-[[noreturn]] void WrapEndProcess(int32_t code) QUIB_WRAP("_ZN3raw10EndProcessEi");
+// (preview/stream/wrapped.h); the POSIX end stays reachable as
+// real::EndProcess.
 
 // The line as the flavour writes it: quib's on standard output, quib2's on
 // standard error. The address is the preview's, not the program's.

@@ -44,27 +44,6 @@ constexpr uint32_t kOnlyThread = 1;
 
 }  // namespace
 
-// The declarations give each function its wrapped symbol (wrapped.h).
-int32_t WrapOpen(const char* name, uint8_t mode, int32_t& handle) QUIB_WRAP("_ZN3raw4OpenEPKchRi");
-int32_t WrapCreate(const char* name, int32_t& handle) QUIB_WRAP("_ZN3raw6CreateEPKcRi");
-int32_t WrapRead(int32_t handle, void* buffer, uint32_t count, uint32_t& done)
-    QUIB_WRAP("_ZN3raw4ReadEiPvjRj");
-int32_t WrapWrite(int32_t handle, const void* buffer, uint32_t count, uint32_t& done)
-    QUIB_WRAP("_ZN3raw5WriteEiPKvjRj");
-int32_t WrapClose(int32_t handle) QUIB_WRAP("_ZN3raw5CloseEi");
-bool WrapStdOutImmediate() QUIB_WRAP("_ZN3raw15StdOutImmediateEv");
-bool WrapStdOutWrite(const char* bytes, uint32_t count) QUIB_WRAP("_ZN3raw11StdOutWriteEPKcj");
-void WrapFatalLine(int32_t code, uint32_t address) QUIB_WRAP("_ZN3raw9FatalLineEij");
-[[noreturn]] void WrapEndProcess(int32_t code) QUIB_WRAP("_ZN3raw10EndProcessEi");
-bool WrapDirectorySearchFinds(const String255& path)
-    QUIB_WRAP("_Z20DirectorySearchFindsRK11ShortStringILj255EE");
-String255 WrapProgramPath() QUIB_WRAP("_Z11ProgramPathv");
-void WrapProgramMain() QUIB_WRAP("_Z11ProgramMainv");
-void WrapScreenStartUp() QUIB_WRAP("_Z13ScreenStartUpv");
-void WrapScreenWrite(uint16_t column, uint16_t row, const String255& text, uint8_t attribute)
-    QUIB_WRAP("_Z11ScreenWritettRK11ShortStringILj255EEh");
-uint16_t WrapScreenRows() QUIB_WRAP("_Z10ScreenRowsv");
-
 // The entry's call of the program: the observer first, and the heading.
 void WrapProgramMain() {
   Driver.Observer = stream::ObserveMessage;

@@ -37,3 +37,27 @@ String255 ProgramPath() QUIB_REAL("_Z11ProgramPathv");
 void ProgramMain() QUIB_REAL("_Z11ProgramMainv");
 
 }  // namespace real
+
+// A preview's own operations in front of the port's: each declaration gives
+// the function the symbol that the link's --wrap sends the program's calls
+// to, in the order of cmake/preview_wraps.cmake. The host previews define
+// the first seven (files.cpp, run_end.cpp), the streamed ones all (seam.cpp).
+int32_t WrapOpen(const char* name, uint8_t mode, int32_t& handle) QUIB_WRAP("_ZN3raw4OpenEPKchRi");
+int32_t WrapCreate(const char* name, int32_t& handle) QUIB_WRAP("_ZN3raw6CreateEPKcRi");
+int32_t WrapRead(int32_t handle, void* buffer, uint32_t count, uint32_t& done)
+    QUIB_WRAP("_ZN3raw4ReadEiPvjRj");
+int32_t WrapWrite(int32_t handle, const void* buffer, uint32_t count, uint32_t& done)
+    QUIB_WRAP("_ZN3raw5WriteEiPKvjRj");
+void WrapFatalLine(int32_t code, uint32_t address) QUIB_WRAP("_ZN3raw9FatalLineEij");
+[[noreturn]] void WrapEndProcess(int32_t code) QUIB_WRAP("_ZN3raw10EndProcessEi");
+bool WrapDirectorySearchFinds(const String255& path)
+    QUIB_WRAP("_Z20DirectorySearchFindsRK11ShortStringILj255EE");
+int32_t WrapClose(int32_t handle) QUIB_WRAP("_ZN3raw5CloseEi");
+bool WrapStdOutImmediate() QUIB_WRAP("_ZN3raw15StdOutImmediateEv");
+bool WrapStdOutWrite(const char* bytes, uint32_t count) QUIB_WRAP("_ZN3raw11StdOutWriteEPKcj");
+String255 WrapProgramPath() QUIB_WRAP("_Z11ProgramPathv");
+void WrapProgramMain() QUIB_WRAP("_Z11ProgramMainv");
+void WrapScreenStartUp() QUIB_WRAP("_Z13ScreenStartUpv");
+void WrapScreenWrite(uint16_t column, uint16_t row, const String255& text, uint8_t attribute)
+    QUIB_WRAP("_Z11ScreenWritettRK11ShortStringILj255EEh");
+uint16_t WrapScreenRows() QUIB_WRAP("_Z10ScreenRowsv");
