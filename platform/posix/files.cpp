@@ -8,6 +8,7 @@
 #include <signal.h>
 #include <stdint.h>
 #include <string.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,6 +70,23 @@ struct ReadAhead {
 };
 alignas(4096) char block_bytes[kBlockSize];
 ReadAhead block = {-1, 0, 0};
+// True until the block's pages were asked for; initialised data, so that it
+// shares a page the program touches anyway instead of taking one of its own.
+bool block_pages_to_take = true;
+
+// The block's pages, taken from the system in one call before the first
+// block read: the read into pages not yet taken would take each of the
+// sixteen with a page fault of its own, and here a fault costs about ten
+// times what a call does. When the call fails (a system without it), the
+// read takes the pages one by one as before; the read itself, and so any
+// fault of it, is the same either way.
+void TakeBlockPages() {
+  if (!block_pages_to_take) return;
+  block_pages_to_take = false;
+#ifdef MADV_POPULATE_WRITE
+  madvise(block_bytes, kBlockSize, MADV_POPULATE_WRITE);
+#endif
+}
 
 // Reads the block that starts at `position`: one call. False when the system
 // refused it or gave fewer than `needed` bytes; the block is then empty and
@@ -76,6 +94,7 @@ ReadAhead block = {-1, 0, 0};
 // block, so that any fault shows as it would there.
 bool FillBlock(int32_t handle, uint64_t position, uint32_t needed) {
   block = {-1, 0, 0};
+  TakeBlockPages();
   ssize_t n = pread(handle, block_bytes, kBlockSize, static_cast<off_t>(position));
   if (n < static_cast<ssize_t>(needed)) return false;
   block = {handle, position, static_cast<uint32_t>(n)};
