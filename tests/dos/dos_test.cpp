@@ -88,15 +88,7 @@ std::string AsDos(std::string text, const std::string& host_folder, const std::s
   return text;
 }
 
-// Sets aside what differs between any two runs or builds: the places of
-// fatal errors and the date and time of the report.
-std::string Masked(const std::string& text) {
-  std::string masked = std::regex_replace(
-      text, std::regex("(Runtime error [0-9]{3} at )[0-9A-F]{4}:[0-9A-F]{4}\\."), "$1SSSS:OOOO.");
-  masked = std::regex_replace(masked, std::regex("(Error Code:  -?[0-9]+ at )[0-9A-F]{8}"),
-                              "$1XXXXXXXX");
-  return std::regex_replace(masked, std::regex("(^|\n)Date:  [^\r\n]*"), "$1Date:  ...");
-}
+using dosbox::Masked;
 
 class Session {
  public:

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 namespace dosbox {
@@ -113,6 +114,14 @@ std::vector<Result> RunAll(const std::string& drive, const std::string& config,
     results.push_back(result);
   }
   return results;
+}
+
+std::string Masked(const std::string& text) {
+  std::string masked = std::regex_replace(
+      text, std::regex("(Runtime error [0-9]{3} at )[0-9A-F]{4}:[0-9A-F]{4}\\."), "$1SSSS:OOOO.");
+  masked = std::regex_replace(masked, std::regex("(Error Code:  -?[0-9]+ at )[0-9A-F]{8}"),
+                              "$1XXXXXXXX");
+  return std::regex_replace(masked, std::regex("(^|\n)Date:  [^\r\n]*"), "$1Date:  ...");
 }
 
 }  // namespace dosbox

@@ -37,4 +37,9 @@ std::string Find();
 std::vector<Result> RunAll(const std::string& drive, const std::string& config,
                            const std::vector<Start>& starts, int timeout_seconds, std::string& log);
 
+// Sets aside what differs between any two runs or builds of a DOS program's
+// output or error report: the places of fatal errors and the date and time
+// of the report.
+std::string Masked(const std::string& text);
+
 }  // namespace dosbox

@@ -35,6 +35,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using dosbox::Masked;
 using streamed::Descriptions;
 using streamed::ExpectChangedAsTheProgramChanged;
 using streamed::Lines;
@@ -244,14 +245,6 @@ std::map<std::string, std::string> FilesOf(const fs::path& folder) {
     files[name] = e2e::FileBytes(entry.path());
   }
   return files;
-}
-
-std::string Masked(const std::string& text) {
-  std::string masked = std::regex_replace(
-      text, std::regex("(Runtime error [0-9]{3} at )[0-9A-F]{4}:[0-9A-F]{4}\\."), "$1SSSS:OOOO.");
-  masked = std::regex_replace(masked, std::regex("(Error Code:  -?[0-9]+ at )[0-9A-F]{8}"),
-                              "$1XXXXXXXX");
-  return std::regex_replace(masked, std::regex("(^|\n)Date:  [^\r\n]*"), "$1Date:  ...");
 }
 
 struct Runs {
