@@ -32,12 +32,18 @@
 #include "tests/e2e/harness.h"
 #include "tests/e2e/long_messages.h"
 #include "tests/os2/emulator_run.h"
+#include "tests/os2/reader_fixture.h"
+#include "tests/preview/streamed_report.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using e2e::Packet;
 using e2e::TempBase;
+using os2_fixture::Config;
+using os2_fixture::Reader;
+using streamed::Lines;
+using streamed::Message;
 
 const char kProgram[] = "QUIB2.EXE";
 
@@ -80,41 +86,6 @@ int OpenStandardOutput(const Case& c) {
   }
   if (!c.stdout_path.empty()) return open(c.stdout_path.c_str(), O_WRONLY | O_CLOEXEC);
   return -1;
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\r\n";
-  return text;
-}
-
-std::string Message(const std::string& subject, const std::string& more = "") {
-  return "From: Original Sender With A Long Name <original.sender@example.org>\nSubject: " +
-         subject + "\n" + more + "Message-ID: <" + subject + "@example>\n\nBody of " + subject +
-         ".\n";
-}
-
-// Patterns with one alternative keep the expansions the same in every run.
-std::string Config(const std::string& more = "") {
-  return Lines({"; configuration of the OS/2 tests",
-                "DEFAULT \"Default Writer <default@example.org>\"", "PATTERN \"#|Fixed\"",
-                "\"Subject: news one\"::\"News One <news.one@example.org>\"",
-                "\"^Newsgroups: comp.os\"::\"# Person <dp@example.org>\"",
-                "\"subject: SHORT\"::\"A Replacement Name Too Long For The Old Value "
-                "<x@example.org>\""}) +
-         more;
-}
-
-std::vector<std::pair<std::string, std::string>> Reader(const std::string& config,
-                                                        const std::string& mail_tail = "") {
-  std::vector<std::pair<std::string, std::string>> files = {
-      {"base/replies/NEWS.MSG",
-       Packet({Message("news one"), Message("news two", "Newsgroups: comp.os.os2.misc\n"),
-               "From: me@here\nSubject: short\nMessage-ID: <s@x>\n\nShort.\n",
-               "Subject: no from line\n\nNothing.\n"})},
-      {"base/replies/MAIL.MSG", Packet({Message("mail one"), Message("mail two")}) + mail_tail}};
-  if (!config.empty()) files.push_back({"base/vesk/QUIB2.CFG", config});
-  return files;
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {

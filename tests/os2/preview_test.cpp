@@ -19,6 +19,7 @@
 #include "gtest/gtest.h"
 #include "tests/e2e/harness.h"
 #include "tests/os2/emulator_run.h"
+#include "tests/os2/reader_fixture.h"
 #include "tests/preview/streamed_report.h"
 
 namespace {
@@ -26,6 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using e2e::Packet;
 using e2e::TempBase;
+using os2_fixture::Config;
+using os2_fixture::Reader;
 using streamed::Descriptions;
 using streamed::ExpectChangedAsTheProgramChanged;
 using streamed::Lines;
@@ -55,26 +58,6 @@ struct PreviewCase {
 
 void PrintTo(const PreviewCase& c, std::ostream* os) {
   *os << c.name;
-}
-
-std::string Config() {
-  return Lines({"DEFAULT \"Default Writer <default@example.org>\"", "PATTERN \"#|Fixed\"",
-                "\"Subject: news one\"::\"News One <news.one@example.org>\"",
-                "\"^Newsgroups: comp.os\"::\"# Person <dp@example.org>\"",
-                "\"subject: SHORT\"::\"A Replacement Name Too Long For The Old Value "
-                "<x@example.org>\""});
-}
-
-std::vector<std::pair<std::string, std::string>> Reader(const std::string& config,
-                                                        const std::string& mail_tail = "") {
-  std::vector<std::pair<std::string, std::string>> files = {
-      {"base/replies/NEWS.MSG",
-       Packet({Message("news one"), Message("news two", "Newsgroups: comp.os.os2.misc\n"),
-               "From: me@here\nSubject: short\nMessage-ID: <s@x>\n\nShort.\n",
-               "Subject: no from line\n\nNothing.\n"})},
-      {"base/replies/MAIL.MSG", Packet({Message("mail one"), Message("mail two")}) + mail_tail}};
-  if (!config.empty()) files.push_back({"base/vesk/QUIB2.CFG", config});
-  return files;
 }
 
 // The bundled example base directory, its file names in capitals as

@@ -1,0 +1,34 @@
+#include "tests/os2/reader_fixture.h"
+
+#include "tests/e2e/harness.h"
+#include "tests/preview/streamed_report.h"
+
+namespace os2_fixture {
+
+using e2e::Packet;
+using streamed::Lines;
+using streamed::Message;
+
+std::string Config(const std::string& more) {
+  return Lines({"; configuration of the OS/2 tests",
+                "DEFAULT \"Default Writer <default@example.org>\"", "PATTERN \"#|Fixed\"",
+                "\"Subject: news one\"::\"News One <news.one@example.org>\"",
+                "\"^Newsgroups: comp.os\"::\"# Person <dp@example.org>\"",
+                "\"subject: SHORT\"::\"A Replacement Name Too Long For The Old Value "
+                "<x@example.org>\""}) +
+         more;
+}
+
+std::vector<std::pair<std::string, std::string>> Reader(const std::string& config,
+                                                        const std::string& mail_tail) {
+  std::vector<std::pair<std::string, std::string>> files = {
+      {"base/replies/NEWS.MSG",
+       Packet({Message("news one"), Message("news two", "Newsgroups: comp.os.os2.misc\n"),
+               "From: me@here\nSubject: short\nMessage-ID: <s@x>\n\nShort.\n",
+               "Subject: no from line\n\nNothing.\n"})},
+      {"base/replies/MAIL.MSG", Packet({Message("mail one"), Message("mail two")}) + mail_tail}};
+  if (!config.empty()) files.push_back({"base/vesk/QUIB2.CFG", config});
+  return files;
+}
+
+}  // namespace os2_fixture
