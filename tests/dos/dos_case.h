@@ -12,14 +12,11 @@
 #include <utility>
 #include <vector>
 
+#include "tests/dos/dosbox.h"
+
 namespace dos_test {
 
-// A file of the case folder, by its path relative to the folder with '/'
-// between the parts; a path ending in '/' makes an empty directory.
-struct CaseFile {
-  std::string path;
-  std::string bytes;
-};
+using dosbox::CaseFile;
 
 // What one run left behind.
 struct Outcome {

@@ -36,19 +36,6 @@ std::string Upper(std::string text) {
   return text;
 }
 
-void LayOut(const fs::path& folder, const DosCase& c) {
-  fs::create_directories(folder);
-  for (const auto& file : c.files) {
-    fs::path path = folder / file.path;
-    if (file.path.back() == '/') {
-      fs::create_directories(path);
-      continue;
-    }
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << file.bytes;
-  }
-}
-
 // Every file below `folder` but the program and the captured output.
 std::map<std::string, std::string> FilesOf(const fs::path& folder) {
   std::map<std::string, std::string> files;
@@ -100,7 +87,7 @@ class Session {
     std::vector<dosbox::Start> starts;
     for (const auto& c : cases) {
       CaseRuns runs;
-      LayOut(drive / c.folder, c);
+      dosbox::LayOut(drive / c.folder, c.files);
       fs::copy_file(QUIB_DOS_EXE, drive / c.folder / kProgram);
       std::vector<std::pair<std::string, std::string>> dos_env;
       for (const auto& [name, value] : c.env)
@@ -109,7 +96,7 @@ class Session {
 
       if (c.like_host) {
         runs.host_folder = host_.Path(c.folder);
-        LayOut(runs.host_folder, c);
+        dosbox::LayOut(runs.host_folder, c.files);
         host_.CopyProgram(e2e::Program::kQuib, c.folder + "/" + kProgram);
         e2e::RunOptions options;
         for (const auto& [name, value] : c.env)

@@ -116,6 +116,19 @@ std::vector<Result> RunAll(const std::string& drive, const std::string& config,
   return results;
 }
 
+void LayOut(const std::string& folder, const std::vector<CaseFile>& files) {
+  std::filesystem::create_directories(folder);
+  for (const auto& file : files) {
+    std::filesystem::path path = std::filesystem::path(folder) / file.path;
+    if (file.path.back() == '/') {
+      std::filesystem::create_directories(path);
+      continue;
+    }
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << file.bytes;
+  }
+}
+
 std::string Masked(const std::string& text) {
   std::string masked = std::regex_replace(
       text, std::regex("(Runtime error [0-9]{3} at )[0-9A-F]{4}:[0-9A-F]{4}\\."), "$1SSSS:OOOO.");

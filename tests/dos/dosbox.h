@@ -37,6 +37,16 @@ std::string Find();
 std::vector<Result> RunAll(const std::string& drive, const std::string& config,
                            const std::vector<Start>& starts, int timeout_seconds, std::string& log);
 
+// A file of a case folder, by its path relative to the folder with '/'
+// between the parts; a path ending in '/' makes an empty directory.
+struct CaseFile {
+  std::string path;
+  std::string bytes;
+};
+
+// Makes `folder` and lays out `files` in it.
+void LayOut(const std::string& folder, const std::vector<CaseFile>& files);
+
 // Sets aside what differs between any two runs or builds of a DOS program's
 // output or error report: the places of fatal errors and the date and time
 // of the report.

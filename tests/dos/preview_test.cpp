@@ -54,10 +54,7 @@ const char kNews[] = "BASE/REPLIES/NEWS.MSG";
 const char kMail[] = "BASE/REPLIES/MAIL.MSG";
 const char kBaseConfig[] = "BASE/VESK/QUIB.CFG";
 
-struct CaseFile {
-  std::string path;  // relative, '/' between the parts
-  std::string bytes;
-};
+using dosbox::CaseFile;
 
 struct PreviewCase {
   std::string name{};  // at most 7 characters: V<name> and R<name> are 8.3 folders
@@ -260,16 +257,7 @@ std::map<std::string, Runs>* runs = nullptr;
 
 void LayOut(const fs::path& folder, const PreviewCase& c, const char* program_file,
             const char* program_name) {
-  fs::create_directories(folder);
-  for (const auto& file : c.files) {
-    fs::path path = folder / file.path;
-    if (file.path.back() == '/') {
-      fs::create_directories(path);
-      continue;
-    }
-    fs::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << file.bytes;
-  }
+  dosbox::LayOut(folder, c.files);
   fs::copy_file(program_file, folder / program_name);
 }
 
