@@ -8,10 +8,6 @@
 
 namespace {
 
-// Messages shorter than this are read whole, followed by zeros; longer ones
-// through their first kHeaderBufferSize bytes.
-constexpr int32_t kWholeMessageLimit = 8192;
-
 int32_t LengthField(const uint8_t field[4]) {
   uint32_t value = (static_cast<uint32_t>(field[0]) << 24) |
                    (static_cast<uint32_t>(field[1]) << 16) |

@@ -1,6 +1,7 @@
 #include "preview/facts.h"
 
 #include "platform/posix/flavour.h"
+#include "preview/stream/message_facts.h"
 
 namespace preview {
 
@@ -23,21 +24,9 @@ const char* ProgramName() {
 // The system's error numbers the program meets when it opens a file, DOS's
 // and OS/2's alike.
 std::string ErrorText(int32_t error) {
-  std::string number = " (error " + std::to_string(error) + ")";
-  switch (error) {
-    case 2:
-      return "file not found" + number;
-    case 3:
-      return "path not found" + number;
-    case 4:
-      return "too many open files" + number;
-    case 5:
-      return "access denied" + number;
-    case 32:
-      return "in use by another program" + number;
-    default:
-      return "error " + std::to_string(error);
-  }
+  const char* meaning = preview_facts::OpenErrorMeaning(error);
+  if (meaning == nullptr) return "error " + std::to_string(error);
+  return std::string(meaning) + " (error " + std::to_string(error) + ")";
 }
 
 size_t ChangedInAll(const Observed& run) {

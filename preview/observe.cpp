@@ -5,10 +5,10 @@
 
 #include "config/cfg_state.h"
 #include "config/dump.h"
-#include "config/placeholder_index.h"
 #include "driver/expand.h"
 #include "preview/console.h"
 #include "preview/observed.h"
+#include "preview/stream/message_facts.h"
 #include "shared/run_state.h"
 
 namespace preview {
@@ -17,22 +17,11 @@ Observed Run;
 
 namespace {
 
-// Messages shorter than this are read whole; longer ones through the
-// buffer's size (the walker's rule).
-constexpr int32_t kWholeMessageLimit = 8192;
-
 // A match text as the dump shows it: a leading line feed was a '^'.
 std::string MatchAsWritten(const char* match) {
   if (match == nullptr) return std::string();
   if (match[0] == '\n') return "^" + std::string(match + 1);
   return match;
-}
-
-bool HasPlaceholders(const char* from_template) {
-  for (const char* ch = from_template; *ch != '\0'; ++ch) {
-    if (PlaceholderIndex.pattern_of[static_cast<unsigned char>(*ch)] != 0) return true;
-  }
-  return false;
 }
 
 // The bytes at `position` of the open packet as they are in the file.
@@ -65,10 +54,10 @@ void ObserveMessage(uint32_t position, int32_t length) {
       decision.outcome == ReplaceOutcome::kReplaced) {
     message.has_template = true;
     message.from_template = taken;
-    message.placeholders = HasPlaceholders(taken);
+    message.placeholders = preview_facts::HasPlaceholders(taken);
     message.expansion.assign(ExpansionBuffer, decision.length);
   }
-  uint32_t count = length < kWholeMessageLimit ? static_cast<uint32_t>(length) : kHeaderBufferSize;
+  uint32_t count = preview_facts::BytesRead(length);
   message.old_bytes = FileBytes(packet.handle, position, count);
   packet.messages.push_back(message);
 }

@@ -9,12 +9,12 @@
 
 #include "config/cfg_state.h"
 #include "config/dump.h"
-#include "config/placeholder_index.h"
 #include "driver/driver_state.h"
 #include "driver/expand.h"
 #include "platform/number_text.h"
 #include "platform/platform.h"
 #include "platform/raw.h"
+#include "preview/stream/message_facts.h"
 #include "preview/stream/system.h"
 #include "preview/stream/wrapped.h"
 #include "shared/run_state.h"
@@ -22,10 +22,6 @@
 namespace stream {
 
 namespace {
-
-// Messages shorter than this are read whole; longer ones through the
-// buffer's size (the walker's rule).
-constexpr int32_t kWholeMessageLimit = 8192;
 
 // The program walks two packets; a third would be shown but not summed up.
 constexpr uint8_t kMostPackets = 2;
@@ -177,12 +173,7 @@ const char* Prefix(Channel channel) {
 }
 
 void ErrorText(int32_t error) {
-  const char* meaning = error == 2    ? "file not found"
-                        : error == 3  ? "path not found"
-                        : error == 4  ? "too many open files"
-                        : error == 5  ? "access denied"
-                        : error == 32 ? "in use by another program"
-                                      : nullptr;
+  const char* meaning = preview_facts::OpenErrorMeaning(error);
   if (meaning != nullptr) {
     Put(meaning);
     Put(" (error ");
@@ -279,13 +270,6 @@ void RuleText(const ReplaceDecision& decision) {
   Put(" (");
   MatchAsWritten(Cfg.RuleMatch[decision.rule]);
   Put(") matches");
-}
-
-bool HasPlaceholders(const char* from_template) {
-  for (const char* ch = from_template; *ch != '\0'; ++ch) {
-    if (PlaceholderIndex.pattern_of[static_cast<unsigned char>(*ch)] != 0) return true;
-  }
-  return false;
 }
 
 // Where the blanks go that a shorter value leaves: at the end of the pad
@@ -425,7 +409,7 @@ void ObserveMessage(uint32_t position, int32_t length) {
   Packet scratch;
   Packet& packet = state.packet != nullptr ? *state.packet : scratch;
   const ReplaceDecision& decision = Driver.LastDecision;
-  uint32_t count = length < kWholeMessageLimit ? static_cast<uint32_t>(length) : kHeaderBufferSize;
+  uint32_t count = preview_facts::BytesRead(length);
   message_position = position;
   window_length = 0;
 
@@ -483,7 +467,7 @@ void ObserveMessage(uint32_t position, int32_t length) {
   OwnLine();
   Put("    new From: ");
   Quoted(ExpansionBuffer, decision.length);
-  if (HasPlaceholders(taken)) Put("  (one draw: the template has placeholders)");
+  if (preview_facts::HasPlaceholders(taken)) Put("  (one draw: the template has placeholders)");
   LineEnd();
   if (decision.outcome == ReplaceOutcome::kRefused) {
     OwnLine();
