@@ -31,23 +31,6 @@ struct CaseRuns {
   std::string host_folder;  // the host copy of the case folder
 };
 
-std::string Upper(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
-  return text;
-}
-
-// Every file below `folder` but the program and the captured output.
-std::map<std::string, std::string> FilesOf(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
-    std::string name = Upper(fs::relative(entry.path(), folder).generic_string());
-    if (name == kProgram || name == "OUT.TXT" || name == "RC.TXT") continue;
-    files[name] = e2e::FileBytes(entry.path());
-  }
-  return files;
-}
-
 std::string WithFolder(const std::string& value, const std::string& folder) {
   std::string result;
   for (char ch : value) result += ch == '@' ? folder : std::string(1, ch);
@@ -106,7 +89,7 @@ class Session {
         e2e::RunResult result = host_.RunFile(runs.host_folder + "/" + kProgram, options);
         runs.host.exit_code = result.exit_code;
         runs.host.out = result.out;
-        runs.host.files = FilesOf(runs.host_folder);
+        runs.host.files = dosbox::FilesOf(runs.host_folder, {kProgram});
       }
       runs_[c.folder] = runs;
     }
@@ -119,7 +102,7 @@ class Session {
       Outcome& dos = runs_[cases[i].folder].dos;
       dos.exit_code = results[i].exit_code;
       dos.out = results[i].out;
-      dos.files = FilesOf(drive / cases[i].folder);
+      dos.files = dosbox::FilesOf(drive / cases[i].folder, {kProgram});
       all_ended = all_ended && dos.exit_code != -1;
     }
     // The log's last redirections name the start that never ended.

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -127,6 +128,21 @@ void LayOut(const std::string& folder, const std::vector<CaseFile>& files) {
     std::filesystem::create_directories(path.parent_path());
     std::ofstream(path, std::ios::binary) << file.bytes;
   }
+}
+
+std::map<std::string, std::string> FilesOf(const std::string& folder,
+                                           const std::vector<std::string>& programs) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    std::string name = std::filesystem::relative(entry.path(), folder).generic_string();
+    for (char& ch : name) ch = static_cast<char>(toupper(static_cast<unsigned char>(ch)));
+    if (name == "OUT.TXT" || name == "RC.TXT" ||
+        std::find(programs.begin(), programs.end(), name) != programs.end())
+      continue;
+    files[name] = e2e::FileBytes(entry.path());
+  }
+  return files;
 }
 
 std::string Masked(const std::string& text) {

@@ -3,6 +3,7 @@
 // output redirected to a file, and records the exit code.
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +47,11 @@ struct CaseFile {
 
 // Makes `folder` and lays out `files` in it.
 void LayOut(const std::string& folder, const std::vector<CaseFile>& files);
+
+// Every file below `folder` by its upper-case relative path with '/', but
+// the program files `programs` (upper-case names) and the captured output.
+std::map<std::string, std::string> FilesOf(const std::string& folder,
+                                           const std::vector<std::string>& programs);
 
 // Sets aside what differs between any two runs or builds of a DOS program's
 // output or error report: the places of fatal errors and the date and time

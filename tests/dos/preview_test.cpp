@@ -35,6 +35,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using dosbox::FilesOf;
 using dosbox::Masked;
 using streamed::Descriptions;
 using streamed::ExpectChangedAsTheProgramChanged;
@@ -53,6 +54,8 @@ constexpr int kSessionSeconds = 60;
 const char kNews[] = "BASE/REPLIES/NEWS.MSG";
 const char kMail[] = "BASE/REPLIES/MAIL.MSG";
 const char kBaseConfig[] = "BASE/VESK/QUIB.CFG";
+// The program files of a case folder, which FilesOf leaves out.
+const std::vector<std::string> kPrograms = {"QUIB.EXE", "QUIBVIEW.EXE"};
 
 using dosbox::CaseFile;
 
@@ -232,18 +235,6 @@ std::vector<PreviewCase> Cases() {
 
 // ---- Reading what the runs left -----------------------------------------------
 
-std::map<std::string, std::string> FilesOf(const fs::path& folder) {
-  std::map<std::string, std::string> files;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    if (!entry.is_regular_file()) continue;
-    std::string name = Upper(fs::relative(entry.path(), folder).generic_string());
-    if (name == "QUIB.EXE" || name == "QUIBVIEW.EXE" || name == "OUT.TXT" || name == "RC.TXT")
-      continue;
-    files[name] = e2e::FileBytes(entry.path());
-  }
-  return files;
-}
-
 struct Runs {
   dosbox::Result preview;
   dosbox::Result program;
@@ -337,7 +328,7 @@ int main(int argc, char** argv) {
     }
     LayOut(drive / ("V" + c.name), c, QUIB_DOS_PREVIEW_EXE, "QUIBVIEW.EXE");
     LayOut(drive / ("R" + c.name), c, QUIB_DOS_EXE, "QUIB.EXE");
-    all[c.name].laid_out = FilesOf(drive / ("V" + c.name));
+    all[c.name].laid_out = FilesOf(drive / ("V" + c.name), kPrograms);
     starts.push_back({"V" + c.name, "QUIBVIEW.EXE", preview_env, c.args});
     starts.push_back({"R" + c.name, "QUIB.EXE", program_env, c.args});
   }
@@ -364,8 +355,8 @@ int main(int argc, char** argv) {
     Runs& run = all[c.name];
     run.preview = results[i++];
     run.program = results[i++];
-    run.after_preview = FilesOf(drive / ("V" + c.name));
-    run.after_program = FilesOf(drive / ("R" + c.name));
+    run.after_preview = FilesOf(drive / ("V" + c.name), kPrograms);
+    run.after_program = FilesOf(drive / ("R" + c.name), kPrograms);
     run.host_preview = host_previews[c.name];
     if (run.preview.exit_code == -1 || run.program.exit_code == -1)
       std::cout << "DOSBox's output:\n" << log << "\n";
