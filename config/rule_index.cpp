@@ -27,10 +27,13 @@ constexpr uint8_t kNoRule = 0xFF;  // above every rule number
 constexpr uint8_t kTerminator = 0xFF;
 
 // When every match text is at least kMinWindow characters long, the search
-// moves a window of that many characters (at most kMaxWindow) over the text
-// and looks at the three characters that end it: when no text has them
-// among its first window characters, no text starts in the window where
-// they would put it, and the window moves on by more than one character.
+// takes a window of that many characters (at most kMaxWindow): the first
+// window characters of a text hold window - 2 blocks of three characters,
+// and of the places where a block may start, every (window - 2)th one
+// falls among them wherever the text starts. So the search looks only at
+// the blocks at those places, each on its own (no look waits for the one
+// before it), and tries the places where a text may start only where a
+// block is one that the texts' first window characters have.
 constexpr uint8_t kMinWindow = 4;
 constexpr uint8_t kMaxWindow = 64;
 constexpr uint32_t kBlockSlotBits = 10;
@@ -42,11 +45,14 @@ struct Index {
   // For every text character, the root's child whose key is its lower case;
   // kTerminator for the zero that ends the text, 0 for none.
   uint8_t start[256];
-  // The window's length, 0 when a match text is shorter than kMinWindow,
+  // The window's length, 0 when a match text is shorter than kMinWindow;
   // and for every three characters (folded, in slots that they may share
-  // with others) how far the window may move when they end it.
+  // with others) where among the first window characters of a text they
+  // stand: bit k for the block starts k * group to k * group + group - 1,
+  // group being the eighth of the window's blocks, rounded up.
   uint8_t window;
-  uint8_t move[kBlockSlots];
+  uint8_t group;
+  uint8_t hits[kBlockSlots];
 };
 
 constinit Index tree{};
@@ -127,9 +133,8 @@ void Insert(const char* text, uint8_t rule) {
 }
 
 // The window for the match texts of the tree: their shortest length, at
-// most kMaxWindow; and the moves of the three-character blocks that their
-// first window characters hold: the distance from the block to the
-// window's end.
+// most kMaxWindow; and where the blocks of their first window characters
+// stand in them.
 void PrepareWindow() {
   size_t shortest = kMaxWindow + 1;
   for (uint8_t i = 1; i <= Cfg.RuleCount && i <= kMaxRules; ++i) {
@@ -139,14 +144,15 @@ void PrepareWindow() {
   tree.window = static_cast<uint8_t>(shortest < kMinWindow   ? 0
                                      : shortest > kMaxWindow ? kMaxWindow
                                                              : shortest);
+  for (uint8_t& hit : tree.hits) hit = 0;
   const uint8_t window = tree.window;
-  for (uint8_t& move : tree.move) move = window == 0 ? 0 : window - 2;
   if (window == 0) return;
+  tree.group = static_cast<uint8_t>((window - 2 + 7) / 8);
   for (uint8_t i = 1; i <= Cfg.RuleCount && i <= kMaxRules; ++i) {
     const auto* match = reinterpret_cast<const uint8_t*>(Cfg.RuleMatch[i]);
     if (match == nullptr || *match == '\0') continue;
     for (uint8_t j = 0; j + 2 < window; ++j) {
-      const uint8_t distance = static_cast<uint8_t>(window - 3 - j);
+      const uint8_t bit = static_cast<uint8_t>(1 << (j / tree.group));
       // Every folding of the block: each character in either case. The slot
       // already makes the cases of an ASCII letter one, so only the code
       // page letters give more than one.
@@ -159,8 +165,7 @@ void PrepareWindow() {
         for (uint8_t k = 0; k < 3; ++k)
           block[k] =
               (variant >> k & 1) != 0 ? kFold.upper[match[j + k]] : kFold.lower[match[j + k]];
-        uint8_t& move = tree.move[BlockSlot(block)];
-        if (move > distance) move = distance;
+        tree.hits[BlockSlot(block)] |= bit;
         if (variant == variants) break;
       }
     }
@@ -207,6 +212,27 @@ bool WalkFrom(const uint8_t* at, uint32_t place, Best& best) {
   return false;
 }
 
+// Tries the places where a text would start if the block at `place`
+// stood among its first window characters where `bits` says it may: the
+// block starts of group k lie k * group to k * group + group - 1 places
+// after the text's start. The places come in text order, as WalkFrom needs
+// them: later groups first, each from its farthest place back to its
+// nearest. True when nothing better than the best can be found anywhere.
+bool TryBefore(const uint8_t* begin, uint32_t place, uint8_t bits, Best& best) {
+  const uint32_t group = tree.group;
+  const uint32_t farthest = tree.window - 3u < place ? tree.window - 3u : place;
+  for (uint32_t k = 8; k-- > 0;) {
+    if ((bits >> k & 1) == 0 || k * group > farthest) continue;
+    uint32_t back = k * group + group - 1 < farthest ? k * group + group - 1 : farthest;
+    for (;; --back) {
+      const uint8_t* at = begin + place - back;
+      if (tree.start[*at] != 0 && WalkFrom(at, place - back, best)) return true;
+      if (back == k * group) break;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void ClearRuleIndex() {
@@ -240,27 +266,13 @@ RuleHit FirstRuleIn(const char* text, uint32_t length) {
       if (tree.start[*at] == kTerminator) break;
       if (WalkFrom(at, static_cast<uint32_t>(at - begin), best)) break;
     }
-  } else {
-    // The places where a text may start, by the block that ends the window;
-    // `left` counts the places after the window's where a text still fits.
+  } else if (length >= window) {
+    // The blocks at every (window - 2)th place, each looked at on its own.
     // A block's load reaches one byte past it, at most the terminator.
-    if (length >= window) {
-      const uint8_t* block = begin + window - 3;
-      for (uint32_t left = length - window;;) {
-        uint8_t move = tree.move[BlockSlot(block)];
-        if (move != 0) {
-          if (move > left) break;
-          left -= move;
-          block += move;
-          continue;
-        }
-        // Most such places start no text at all: the start table tells.
-        const uint8_t* at = block - (window - 3);
-        if (tree.start[*at] != 0 && WalkFrom(at, static_cast<uint32_t>(at - begin), best)) break;
-        if (left == 0) break;
-        --left;
-        ++block;
-      }
+    const uint32_t stride = window - 2u;
+    for (uint32_t place = 0; place + 3 <= length; place += stride) {
+      const uint8_t bits = tree.hits[BlockSlot(begin + place)];
+      if (bits != 0 && TryBefore(begin, place, bits, best)) break;
     }
   }
   if (best.rule == kNoRule) return RuleHit{0, 0};

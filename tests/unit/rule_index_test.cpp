@@ -142,8 +142,13 @@ TEST(RuleIndexTest, RandomTablesAgreeWithThePlainWay) {
   for (int round = 0; round < 20000; ++round) {
     size_t count = random.Pick(5) == 0 ? 1 + random.Pick(kMaxRules) : 1 + random.Pick(8);
     // Half the tables have no text shorter than four characters, and are
-    // searched with a window.
-    std::vector<std::string> rules = random.Rules(count, round % 2 ? 4 + random.Pick(6) : 1);
+    // searched with a window; in half of those the window is longer than
+    // ten characters, and a place in the block table stands for several
+    // block starts.
+    size_t shortest = round % 2 == 0   ? 1
+                      : round % 4 == 1 ? 4 + random.Pick(7)
+                                       : 11 + random.Pick(30);
+    std::vector<std::string> rules = random.Rules(count, shortest);
     std::vector<const char*> matches;
     for (const std::string& rule : rules)
       matches.push_back(random.Pick(20) ? rule.c_str() : nullptr);
