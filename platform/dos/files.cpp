@@ -159,10 +159,6 @@ struct DosFiles {
   static void FromBlock(void* to, uint32_t offset, uint32_t count) {
     FarCopy(DataSegment(), dos::Offset(to), block.segment, offset, static_cast<uint16_t>(count));
   }
-
-  static void IntoBlock(uint32_t offset, const void* from, uint32_t count) {
-    FarCopy(block.segment, offset, DataSegment(), dos::Offset(from), static_cast<uint16_t>(count));
-  }
 };
 
 constinit KeptFile<DosFiles> packet;

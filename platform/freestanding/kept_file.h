@@ -9,7 +9,9 @@
 // the position of the first read it does not hold: one read per block, not
 // two per message. Writes go to the file at once (one write per message
 // write, after a seek when the system's position is not where the write
-// goes), and what they wrote is copied into the block too.
+// goes), and the block drops its bytes up to the write's end: a read of what
+// was written goes to the file. The walk only reads on from there, so its
+// reads stay in the block, and no message is copied a second time.
 //
 // A file is kept from the first question for its size on: only the walker
 // asks it, so the configuration (read as a text file, through its own
@@ -34,7 +36,6 @@
 //   uint32_t BlockCapacity();  // the block's bytes; 0: no block
 //   int32_t ReadBlock(int32_t handle, uint32_t count, uint32_t& done);  // into the block
 //   void FromBlock(void* to, uint32_t offset, uint32_t count);
-//   void IntoBlock(uint32_t offset, const void* from, uint32_t count);
 //   static constexpr uint32_t kLargestKeptSeek;  // a seek beyond goes to the system
 // Each returns the system's error number, 0 for success.
 #pragma once
@@ -70,7 +71,7 @@ class KeptFile {
     int32_t error = SystemTo(position_);
     if (error == 0) error = System::Write(handle_, buffer, count, done);
     if (error != 0) return HandBack(error);
-    CopyIntoBlock(buffer, done);
+    DropWritten(done);
     position_ += done;
     system_position_ += done;
     if (position_ > size_) size_ = position_;
@@ -131,8 +132,8 @@ class KeptFile {
   // The bytes at the kept position, when the block holds all of them.
   bool ServedFromBlock(void* buffer, uint32_t count) {
     uint32_t offset = position_ - block_start_;
-    if (block_length_ == 0 || position_ < block_start_ || offset > block_length_ ||
-        count > block_length_ - offset)
+    if (block_length_ == 0 || position_ < block_start_ || offset < block_kept_ ||
+        offset > block_length_ || count > block_length_ - offset)
       return false;
     System::FromBlock(buffer, offset, count);
     return true;
@@ -159,21 +160,20 @@ class KeptFile {
     system_position_ += got;
     if (got < count) return false;
     block_start_ = position_;
+    block_kept_ = 0;
     block_length_ = got;
     System::FromBlock(buffer, 0, count);
     return true;
   }
 
-  // The block's copy of the `count` bytes just written at the kept position.
-  void CopyIntoBlock(const void* buffer, uint32_t count) {
+  // The `count` bytes just written at the kept position changed the file
+  // there: the block keeps only its bytes after them.
+  void DropWritten(uint32_t count) {
     if (block_length_ == 0 || count == 0) return;
     uint32_t block_end = block_start_ + block_length_;
     uint32_t end = count > UINT32_MAX - position_ ? UINT32_MAX : position_ + count;
-    uint32_t from = position_ > block_start_ ? position_ : block_start_;
-    uint32_t to = end < block_end ? end : block_end;
-    if (from >= to) return;
-    System::IntoBlock(from - block_start_, static_cast<const uint8_t*>(buffer) + (from - position_),
-                      to - from);
+    if (end <= block_start_ + block_kept_ || position_ >= block_end) return;
+    block_kept_ = end >= block_end ? block_length_ : end - block_start_;
   }
 
   // Puts the system's position at `position`, with a seek when it is
@@ -198,7 +198,9 @@ class KeptFile {
   // The system's own position, when known: after a failed call it is not.
   uint32_t system_position_ = 0;
   bool system_known_ = false;
-  // The bytes of the file from block_start_ on that the block holds.
+  // The bytes of the file from block_start_ on that the block holds; the
+  // first block_kept_ of them are dropped.
   uint32_t block_start_ = 0;
+  uint32_t block_kept_ = 0;
   uint32_t block_length_ = 0;
 };

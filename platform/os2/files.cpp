@@ -79,10 +79,6 @@ struct Os2Files {
   static void FromBlock(void* to, uint32_t offset, uint32_t count) {
     __builtin_memcpy(to, block + offset, count);
   }
-
-  static void IntoBlock(uint32_t offset, const void* from, uint32_t count) {
-    __builtin_memcpy(block + offset, from, count);
-  }
 };
 
 constinit KeptFile<Os2Files> packet;

@@ -60,16 +60,18 @@ TrackedFile tracked[kTrackedDescriptors];
 // It holds `length` bytes of the tracked file `handle` from `start`: a walk
 // reads its packet with one call per block instead of two per message. The
 // program reads one file at a time, so one block serves: reading another
-// file takes it over. A write updates the bytes of the block it covers, so
-// a read after it sees what was written; nothing else writes the file.
+// file takes it over. A write drops the block's bytes up to its end, so a
+// read of what was written goes to the file; the walk only reads on from
+// there, and nothing else writes the file.
 constexpr uint32_t kBlockSize = 64 * 1024;
 struct ReadAhead {
   int32_t handle;
-  uint64_t start;
+  uint64_t start;  // where in the file the block's first byte stands
+  uint32_t kept;   // the bytes before it are dropped
   uint32_t length;
 };
 alignas(4096) char block_bytes[kBlockSize];
-ReadAhead block = {-1, 0, 0};
+ReadAhead block = {-1, 0, 0, 0};
 // True until the block's pages were asked for; initialised data, so that it
 // shares a page the program touches anyway instead of taking one of its own.
 bool block_pages_to_take = true;
@@ -93,11 +95,11 @@ void TakeBlockPages() {
 // the caller reads exactly what it was asked for, as it would without the
 // block, so that any fault shows as it would there.
 bool FillBlock(int32_t handle, uint64_t position, uint32_t needed) {
-  block = {-1, 0, 0};
+  block = {-1, 0, 0, 0};
   TakeBlockPages();
   ssize_t n = pread(handle, block_bytes, kBlockSize, static_cast<off_t>(position));
   if (n < static_cast<ssize_t>(needed)) return false;
-  block = {handle, position, static_cast<uint32_t>(n)};
+  block = {handle, position, 0, static_cast<uint32_t>(n)};
   return true;
 }
 
@@ -108,7 +110,7 @@ bool FillBlock(int32_t handle, uint64_t position, uint32_t needed) {
 bool ReadFromBlocks(int32_t handle, uint64_t position, void* buffer, uint32_t count) {
   char* into = static_cast<char*>(buffer);
   uint64_t block_end = block.start + block.length;
-  if (block.handle == handle && position >= block.start && position < block_end) {
+  if (block.handle == handle && position >= block.start + block.kept && position < block_end) {
     uint32_t head = static_cast<uint32_t>(block_end - position);
     if (head >= count) {
       memcpy(into, block_bytes + (position - block.start), count);
@@ -126,17 +128,16 @@ bool ReadFromBlocks(int32_t handle, uint64_t position, void* buffer, uint32_t co
   return true;
 }
 
-// The bytes of the block that a write of `count` bytes from `position` just
-// changed in the file, changed in the block too.
-void WrittenThrough(int32_t handle, uint64_t position, const void* buffer, uint32_t count) {
-  if (block.handle != handle) return;
+// A write of `count` bytes from `position` just changed the file there: the
+// block keeps only its bytes after the write, which still are the file's.
+// Copying the written bytes into the block instead would copy every message
+// a second time, for a read that the walk never makes.
+void WrittenThrough(int32_t handle, uint64_t position, uint32_t count) {
+  if (block.handle != handle || count == 0) return;
   uint64_t end = position + count;
-  uint64_t block_end = block.start + block.length;
-  uint64_t from = position > block.start ? position : block.start;
-  uint64_t to = end < block_end ? end : block_end;
-  if (from >= to) return;
-  memcpy(block_bytes + (from - block.start), static_cast<const char*>(buffer) + (from - position),
-         static_cast<size_t>(to - from));
+  if (end <= block.start + block.kept || position >= block.start + block.length) return;
+  block.kept =
+      end >= block.start + block.length ? block.length : static_cast<uint32_t>(end - block.start);
 }
 
 TrackedFile* Tracked(int32_t handle) {
@@ -152,7 +153,7 @@ void Track(int32_t handle, uint64_t size) {
 // that a file that gets its number next is read afresh.
 void Forget(int32_t handle) {
   if (handle >= 0 && handle < kTrackedDescriptors) tracked[handle].known = false;
-  if (block.handle == handle) block = {-1, 0, 0};
+  if (block.handle == handle) block = {-1, 0, 0, 0};
 }
 
 // The kept position moved over `count` bytes just transferred; a write past
@@ -306,7 +307,7 @@ int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done
     done += static_cast<uint32_t>(n);
   }
   if (file != nullptr) {
-    WrittenThrough(handle, file->position, buffer, done);
+    WrittenThrough(handle, file->position, done);
     Passed(*file, done, Transfer::kWrite);
   }
   return 0;

@@ -122,11 +122,6 @@ struct MemorySystem {
     EXPECT_LE(uint64_t{offset} + count, block.size());
     std::memcpy(to, block.data() + offset, count);
   }
-
-  static void IntoBlock(uint32_t offset, const void* from, uint32_t count) {
-    EXPECT_LE(uint64_t{offset} + count, block.size());
-    std::memcpy(block.data() + offset, from, count);
-  }
 };
 
 // The operations as the ports made them before: the size is the position,
@@ -381,10 +376,11 @@ INSTANTIATE_TEST_SUITE_P(
         ScriptCase{"SeeksBackwards",
                    "size; seek 20; read 6; seek 22; read 4; seek 10; read 12; seek 40; read 3; "
                    "position"},
-        // A write updates the block's copy, before and across its end.
+        // What a write wrote reads back, in the block and across its end;
+        // the block's bytes after the write are still served.
         ScriptCase{"WriteThenReadBack",
-                   "size; read 8; seek 2; write 4; seek 0; read 8; seek 12; write 8; seek 0; "
-                   "read 16; read 16; position"},
+                   "size; read 8; seek 2; write 4; read 4; seek 0; read 8; seek 12; write 8; "
+                   "seek 0; read 16; read 16; position"},
         // A write past the end makes the file longer; what it wrote reads back.
         ScriptCase{"WriteExtendsTheFile",
                    "size; seek 56; read 8; seek 60; write 10; size; position; seek 50; "

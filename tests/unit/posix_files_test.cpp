@@ -144,7 +144,7 @@ const WalkCase kWalks[] = {
     {"reads at the file's end",
      {{kFileSize - 6, 4, ""}, {kFileSize - 3, 4, ""}, {kFileSize - 2, 10, ""}, {kFileSize, 4, ""}}},
     {"a write read back",
-     {{100, 4, ""}, {104, 0, Text(500, 'a')}, {90, 600, ""}, {kBlock - 10, 30, ""}}},
+     {{100, 4, ""}, {104, 0, Text(500, 'a')}, {604, 20, ""}, {90, 600, ""}, {kBlock - 10, 30, ""}}},
     {"a write across the block's end",
      {{0, 4, ""}, {kBlock - 20, 0, Text(40, 'b')}, {kBlock - 30, 20, ""}, {kBlock - 40, 80, ""}}},
     {"a write that starts before the block",
