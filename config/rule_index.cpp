@@ -218,18 +218,20 @@ bool WalkFrom(const uint8_t* at, uint32_t place, Best& best) {
 // after the text's start. The places come in text order, as WalkFrom needs
 // them: later groups first, each from its farthest place back to its
 // nearest. True when nothing better than the best can be found anywhere.
-bool TryBefore(const uint8_t* begin, uint32_t place, uint8_t bits, Best& best) {
+bool TryBefore(const uint8_t* begin, uint32_t place, uint32_t bits, Best& best) {
   const uint32_t group = tree.group;
   const uint32_t farthest = tree.window - 3u < place ? tree.window - 3u : place;
-  for (uint32_t k = 8; k-- > 0;) {
-    if ((bits >> k & 1) == 0 || k * group > farthest) continue;
-    uint32_t back = k * group + group - 1 < farthest ? k * group + group - 1 : farthest;
-    for (;; --back) {
-      const uint8_t* at = begin + place - back;
-      if (tree.start[*at] != 0 && WalkFrom(at, place - back, best)) return true;
-      if (back == k * group) break;
-    }
-  }
+  do {
+    const uint32_t k = 31u - static_cast<uint32_t>(__builtin_clz(bits));
+    bits ^= 1u << k;
+    const uint32_t nearest = k * group;
+    if (nearest > farthest) continue;
+    const uint32_t back = nearest + group - 1 < farthest ? nearest + group - 1 : farthest;
+    const uint8_t* const last = begin + place - nearest;
+    for (const uint8_t* at = begin + place - back; at <= last; ++at)
+      if (tree.start[*at] != 0 && WalkFrom(at, static_cast<uint32_t>(at - begin), best))
+        return true;
+  } while (bits != 0);
   return false;
 }
 
@@ -270,9 +272,10 @@ RuleHit FirstRuleIn(const char* text, uint32_t length) {
     // The blocks at every (window - 2)th place, each looked at on its own.
     // A block's load reaches one byte past it, at most the terminator.
     const uint32_t stride = window - 2u;
-    for (uint32_t place = 0; place + 3 <= length; place += stride) {
-      const uint8_t bits = tree.hits[BlockSlot(begin + place)];
-      if (bits != 0 && TryBefore(begin, place, bits, best)) break;
+    const uint8_t* const last = begin + (length - 3);
+    for (const uint8_t* block = begin; block <= last; block += stride) {
+      const uint8_t bits = tree.hits[BlockSlot(block)];
+      if (bits != 0 && TryBefore(begin, static_cast<uint32_t>(block - begin), bits, best)) break;
     }
   }
   if (best.rule == kNoRule) return RuleHit{0, 0};
