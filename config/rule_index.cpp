@@ -28,13 +28,16 @@ constexpr uint8_t kTerminator = 0xFF;
 
 // When every match text is at least kMinWindow characters long, the search
 // takes a window of that many characters (at most kMaxWindow): the first
-// window characters of a text hold window - 2 blocks of three characters,
-// and of the places where a block may start, every (window - 2)th one
-// falls among them wherever the text starts. So the search looks only at
-// the blocks at those places, each on its own (no look waits for the one
-// before it), and tries the places where a text may start only where a
-// block is one that the texts' first window characters have.
-constexpr uint8_t kMinWindow = 4;
+// window characters of a text hold window - kBlock + 1 blocks of kBlock
+// characters, and of the places where a block may start, every
+// (window - kBlock + 1)th one falls among them wherever the text starts. So
+// the search looks only at the blocks at those places, each on its own (no
+// look waits for the one before it), and tries the places where a text may
+// start only where a block is one that the texts' first window characters
+// have. Blocks of four characters are rare enough in a header that most
+// places look no further (of three, "ent" or "ion" would be everywhere).
+constexpr uint8_t kBlock = 4;
+constexpr uint8_t kMinWindow = kBlock;
 constexpr uint8_t kMaxWindow = 64;
 constexpr uint32_t kBlockSlotBits = 10;
 constexpr uint32_t kBlockSlots = 1u << kBlockSlotBits;
@@ -46,8 +49,8 @@ struct Index {
   // kTerminator for the zero that ends the text, 0 for none.
   uint8_t start[256];
   // The window's length, 0 when a match text is shorter than kMinWindow;
-  // and for every three characters (folded, in slots that they may share
-  // with others) where among the first window characters of a text they
+  // and for every block of characters (folded, in slots that it may share
+  // with others) where among the first window characters of a text it
   // stand: bit k for the block starts k * group to k * group + group - 1,
   // group being the eighth of the window's blocks, rounded up.
   uint8_t window;
@@ -61,17 +64,16 @@ uint8_t Folded(char ch) {
   return kFold.lower[static_cast<uint8_t>(ch)];
 }
 
-// The slot of three text characters as they stand, found without a fold
-// table: clearing bit 5 of each makes the two cases of an ASCII letter one
-// (and a few other pairs of characters too, which only share their moves).
-// The moves are entered for every folding of a block, which covers the code
-// page letters. The three characters come in one load of four bytes, of
-// which the fourth (at most the text's terminator) is masked off.
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the block load takes the first bytes");
+// The slot of a block of text characters as they stand, found without a
+// fold table: clearing bit 5 of each makes the two cases of an ASCII letter
+// one (and a few other pairs of characters too, which only share their
+// slots). The slots are entered for every folding of a block, which covers
+// the code page letters. The four characters come in one load.
 typedef uint32_t UnalignedBlock __attribute__((may_alias, aligned(1)));
+static_assert(sizeof(UnalignedBlock) == kBlock, "a block is one load");
 
 uint32_t BlockSlot(const uint8_t* block) {
-  constexpr uint32_t kCaseBits = 0xDFDFDF;
+  constexpr uint32_t kCaseBits = 0xDFDFDFDF;
   uint32_t value = *reinterpret_cast<const UnalignedBlock*>(block) & kCaseBits;
   return (value * 2654435761u) >> (32 - kBlockSlotBits);
 }
@@ -147,22 +149,22 @@ void PrepareWindow() {
   for (uint8_t& hit : tree.hits) hit = 0;
   const uint8_t window = tree.window;
   if (window == 0) return;
-  tree.group = static_cast<uint8_t>((window - 2 + 7) / 8);
+  tree.group = static_cast<uint8_t>((window - kBlock + 1 + 7) / 8);
   for (uint8_t i = 1; i <= Cfg.RuleCount && i <= kMaxRules; ++i) {
     const auto* match = reinterpret_cast<const uint8_t*>(Cfg.RuleMatch[i]);
     if (match == nullptr || *match == '\0') continue;
-    for (uint8_t j = 0; j + 2 < window; ++j) {
+    for (uint8_t j = 0; j + kBlock <= window; ++j) {
       const uint8_t bit = static_cast<uint8_t>(1 << (j / tree.group));
       // Every folding of the block: each character in either case. The slot
       // already makes the cases of an ASCII letter one, so only the code
       // page letters give more than one.
       uint8_t variants = 0;
-      for (uint8_t k = 0; k < 3; ++k)
+      for (uint8_t k = 0; k < kBlock; ++k)
         if (match[j + k] >= 0x80 && kFold.upper[match[j + k]] != kFold.lower[match[j + k]])
           variants |= static_cast<uint8_t>(1 << k);
       for (uint8_t variant = 0;; variant = static_cast<uint8_t>((variant - variants) & variants)) {
-        uint8_t block[4] = {};
-        for (uint8_t k = 0; k < 3; ++k)
+        uint8_t block[kBlock];
+        for (uint8_t k = 0; k < kBlock; ++k)
           block[k] =
               (variant >> k & 1) != 0 ? kFold.upper[match[j + k]] : kFold.lower[match[j + k]];
         tree.hits[BlockSlot(block)] |= bit;
@@ -179,9 +181,10 @@ struct Best {
 };
 
 // Follows the tree from the text at `at`, `place` characters into the text,
-// and takes each rule whose text starts there and is lower than the best.
-// True when nothing better than the best can be found anywhere.
-bool WalkFrom(const uint8_t* at, uint32_t place, Best& best) {
+// and takes each rule whose text starts there and is lower than the best;
+// `end` is the text's terminator. True when nothing better than the best
+// can be found anywhere.
+bool WalkFrom(const uint8_t* at, const uint8_t* end, uint32_t place, Best& best) {
   const Node* nodes = tree.nodes;
   uint8_t n = tree.start[*at];
   if (n == 0 || n == kTerminator) return false;
@@ -190,8 +193,18 @@ bool WalkFrom(const uint8_t* at, uint32_t place, Best& best) {
   const uint8_t* next = at + 1;
   while (nodes[n].lowest < best.rule) {
     const Node& node = nodes[n];
+    // A header mostly has a rule's text as the rule writes it: the same
+    // characters need no folding, and four of them are compared at once
+    // while the piece and the text before its terminator have four more.
+    const auto* piece = reinterpret_cast<const uint8_t*>(node.piece);
     uint16_t i = 1;
-    while (i < node.length && kFold.lower[*next] == Folded(node.piece[i])) {
+    while (i + kBlock <= node.length && end - next >= kBlock &&
+           *reinterpret_cast<const UnalignedBlock*>(next) ==
+               *reinterpret_cast<const UnalignedBlock*>(piece + i)) {
+      i += kBlock;
+      next += kBlock;
+    }
+    while (i < node.length && (*next == piece[i] || kFold.lower[*next] == kFold.lower[piece[i]])) {
       ++i;
       ++next;
     }
@@ -218,9 +231,11 @@ bool WalkFrom(const uint8_t* at, uint32_t place, Best& best) {
 // after the text's start. The places come in text order, as WalkFrom needs
 // them: later groups first, each from its farthest place back to its
 // nearest. True when nothing better than the best can be found anywhere.
-bool TryBefore(const uint8_t* begin, uint32_t place, uint32_t bits, Best& best) {
+bool TryBefore(const uint8_t* begin, const uint8_t* end, uint32_t place, uint32_t bits,
+               Best& best) {
   const uint32_t group = tree.group;
-  const uint32_t farthest = tree.window - 3u < place ? tree.window - 3u : place;
+  const uint32_t last_start = tree.window - uint32_t{kBlock};
+  const uint32_t farthest = last_start < place ? last_start : place;
   do {
     const uint32_t k = 31u - static_cast<uint32_t>(__builtin_clz(bits));
     bits ^= 1u << k;
@@ -229,7 +244,7 @@ bool TryBefore(const uint8_t* begin, uint32_t place, uint32_t bits, Best& best) 
     const uint32_t back = nearest + group - 1 < farthest ? nearest + group - 1 : farthest;
     const uint8_t* const last = begin + place - nearest;
     for (const uint8_t* at = begin + place - back; at <= last; ++at)
-      if (tree.start[*at] != 0 && WalkFrom(at, static_cast<uint32_t>(at - begin), best))
+      if (tree.start[*at] != 0 && WalkFrom(at, end, static_cast<uint32_t>(at - begin), best))
         return true;
   } while (bits != 0);
   return false;
@@ -266,16 +281,18 @@ RuleHit FirstRuleIn(const char* text, uint32_t length) {
     for (const uint8_t* at = begin;; ++at) {
       while (tree.start[*at] == 0) ++at;
       if (tree.start[*at] == kTerminator) break;
-      if (WalkFrom(at, static_cast<uint32_t>(at - begin), best)) break;
+      if (WalkFrom(at, begin + length, static_cast<uint32_t>(at - begin), best)) break;
     }
   } else if (length >= window) {
-    // The blocks at every (window - 2)th place, each looked at on its own.
-    // A block's load reaches one byte past it, at most the terminator.
-    const uint32_t stride = window - 2u;
-    const uint8_t* const last = begin + (length - 3);
+    // The blocks at every (window - kBlock + 1)th place, each looked at on
+    // its own.
+    const uint32_t stride = window - kBlock + 1u;
+    const uint8_t* const last = begin + (length - kBlock);
     for (const uint8_t* block = begin; block <= last; block += stride) {
       const uint8_t bits = tree.hits[BlockSlot(block)];
-      if (bits != 0 && TryBefore(begin, static_cast<uint32_t>(block - begin), bits, best)) break;
+      if (bits != 0 &&
+          TryBefore(begin, begin + length, static_cast<uint32_t>(block - begin), bits, best))
+        break;
     }
   }
   if (best.rule == kNoRule) return RuleHit{0, 0};
