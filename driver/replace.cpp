@@ -15,6 +15,8 @@ constexpr char kFromName[] = "From: ";
 constexpr uint32_t kFromNameLength = sizeof kFromName - 1;
 constexpr char kLineFeed[] = "\n";
 constexpr char kDefaultLabel[] = "* Default * ";
+// Made once: assigned per message, a copy of the whole short string.
+constexpr decltype(Crash.LastProcess) kStep = "doreplace";
 
 // The text never runs past this index while a message is worked on.
 constexpr uint32_t kTextLimit = kHeaderBufferSize - 1;
@@ -130,7 +132,7 @@ ReplaceOutcome ReplaceInHeader(uint32_t text_length, ReplaceDecision& decision) 
 }  // namespace
 
 void DoReplace() {
-  Crash.LastProcess = "doreplace";
+  Crash.LastProcess = kStep;
 
   // Scope the header: the text ends at the first empty line and never runs
   // past kTextLimit characters.

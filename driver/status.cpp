@@ -39,11 +39,12 @@ void ShowBanner(const ShortString<50>& id) {
 }
 
 void ShowStatusLine(const char* label, const char* value) {
-  String255 screen_label;
-  screen_label.Assign(label, kLabelWidth);
-
   if (Cfg.WriteStdout) checked::StdWrite(label, kLabelWidth);
-  if (Cfg.WriteVidio) ScreenWrite(kLabelColumn, Driver.ScreenRow, screen_label, kLabelAttribute);
+  if (Cfg.WriteVidio) {
+    String255 screen_label;
+    screen_label.Assign(label, kLabelWidth);
+    ScreenWrite(kLabelColumn, Driver.ScreenRow, screen_label, kLabelAttribute);
+  }
   if (Cfg.WriteVidio) ScreenWrite(kArrowColumn, Driver.ScreenRow, kArrow, kArrowAttribute);
   if (Cfg.WriteStdout) checked::StdWrite(kArrow);
   if (Cfg.WriteStdout) {

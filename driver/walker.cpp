@@ -8,6 +8,9 @@
 
 namespace {
 
+// Made once: assigned per message, a copy of the whole short string.
+constexpr decltype(Crash.LastProcess) kAfterReplace = "process after rep";
+
 int32_t LengthField(const uint8_t field[4]) {
   uint32_t value = (static_cast<uint32_t>(field[0]) << 24) |
                    (static_cast<uint32_t>(field[1]) << 16) |
@@ -57,7 +60,7 @@ void ProcessFile(const String255& path) {
     if (tested::FileRead(packet, HeaderBuffer, count).Take() != 0) break;
 
     DoReplace();
-    Crash.LastProcess = "process after rep";
+    Crash.LastProcess = kAfterReplace;
     if (Driver.Observer != nullptr) Driver.Observer(position, length);
 
     checked::FileSeek(packet, position);
