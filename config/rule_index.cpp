@@ -51,7 +51,7 @@ struct Index {
   // The window's length, 0 when a match text is shorter than kMinWindow;
   // and for every block of characters (folded, in slots that it may share
   // with others) where among the first window characters of a text it
-  // stand: bit k for the block starts k * group to k * group + group - 1,
+  // stands: bit k for the block starts k * group to k * group + group - 1,
   // group being the eighth of the window's blocks, rounded up.
   uint8_t window;
   uint8_t group;

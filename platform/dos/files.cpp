@@ -58,8 +58,8 @@ int32_t Move(int32_t handle, uint16_t function, uint32_t distance, uint32_t& pos
 // The read-ahead block lies outside the data segment, in memory obtained
 // from DOS once, at the first block read, and given back by DOS when the
 // program ends. The data segment has no room for a block worth having: its
-// data, heap and 16 KB stack end at 0xE2F0 of 0xFFF0, QUIBVIEW.EXE's (the
-// same port objects and the preview) at 0xEC60, so at most 4.9 KB would be
+// data, heap and 16 KB stack end at 0xE300 of 0xFFF0, QUIBVIEW.EXE's (the
+// same port objects and the preview) at 0xED40, so at most 4.7 KB would be
 // left, less than one message read of 8193 bytes. Out there the block takes
 // kBlockParagraphs, the largest read that one call moves, and costs the
 // data segment only these few words; bytes reach the message buffer with
