@@ -1,7 +1,8 @@
 // Files: open, create, read, write, seek, position, size and close on file
 // descriptors, with 32-bit positions as the program knows them. Every name
 // goes through the path mapping first. Reads of a regular file are served
-// from a block read ahead; writes go to the file at once.
+// from a block read ahead; writes go to the file at once, with the bytes
+// that the file holds already left out.
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -138,6 +139,66 @@ void WrittenThrough(int32_t handle, uint64_t position, uint32_t count) {
   if (end <= block.start + block.kept || position >= block.start + block.length) return;
   block.kept =
       end >= block.start + block.length ? block.length : static_cast<uint32_t>(end - block.start);
+}
+
+// How many bytes at the start of `a` and `b`, `count` each, are equal; and
+// how many at their end. Whole chunks are compared by the C library, large
+// ones first for the end (a message's body), then smaller ones, then the
+// bytes of the chunk where they differ.
+constexpr uint32_t kSmallChunk = 64;
+constexpr uint32_t kLargeChunk = 512;
+
+uint32_t EqualHead(const char* a, const char* b, uint32_t count) {
+  uint32_t at = 0;
+  while (count - at >= kSmallChunk && memcmp(a + at, b + at, kSmallChunk) == 0) at += kSmallChunk;
+  while (at < count && a[at] == b[at]) ++at;
+  return at;
+}
+
+uint32_t EqualTail(const char* a, const char* b, uint32_t count) {
+  uint32_t end = count;
+  while (end >= kLargeChunk &&
+         memcmp(a + end - kLargeChunk, b + end - kLargeChunk, kLargeChunk) == 0)
+    end -= kLargeChunk;
+  while (end >= kSmallChunk &&
+         memcmp(a + end - kSmallChunk, b + end - kSmallChunk, kSmallChunk) == 0)
+    end -= kSmallChunk;
+  while (end > 0 && a[end - 1] == b[end - 1]) --end;
+  return count - end;
+}
+
+// Which of the `count` bytes of a write at `position` go to the system:
+// [`from`, `to`). Where the block holds the file's bytes under the write,
+// the bytes equal to them at the write's start and end are left out: a
+// message is written back whole, and only its header's middle changes, so
+// the system copies a few hundred bytes instead of up to 8 KB. The bytes
+// left out are the file's already, so the file ends the same; the write is
+// still one call. A write that changes nothing still writes its first byte,
+// so that the system sees a write, as it would have.
+void Changed(int32_t handle, uint64_t position, const char* bytes, uint32_t count, uint32_t& from,
+             uint32_t& to) {
+  from = 0;
+  to = count;
+  if (block.handle != handle || count == 0) return;
+  uint64_t live = block.start + block.kept;
+  uint64_t block_end = block.start + block.length;
+  uint64_t end = position + count;
+  if (end <= live || position >= block_end) return;
+  uint64_t first = position > live ? position : live;  // the bytes the block holds
+  uint64_t last = end < block_end ? end : block_end;
+  const char* held = block_bytes + (first - block.start);
+  const char* wanted = bytes + (first - position);
+  uint32_t span = static_cast<uint32_t>(last - first);
+  uint32_t head = 0;
+  if (first == position) {
+    head = EqualHead(wanted, held, span);
+    if (head == count) {
+      to = 1;
+      return;
+    }
+    from = head;
+  }
+  if (last == end) to = count - EqualTail(wanted + head, held + head, span - head);
 }
 
 TrackedFile* Tracked(int32_t handle) {
@@ -286,14 +347,20 @@ int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
   return 0;
 }
 
+// A write to a regular file goes to the system at once, with the bytes at
+// its start and end that the file holds already left out (Changed); `done`
+// counts the bytes from the buffer's start that the file now holds.
 int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done) {
   done = 0;
   TrackedFile* file = Tracked(handle);
-  while (done < count) {
-    const char* from = static_cast<const char*>(buffer) + done;
+  const char* bytes = static_cast<const char*>(buffer);
+  uint32_t to = count;
+  if (file != nullptr) Changed(handle, file->position, bytes, count, done, to);
+  while (done < to) {
+    const char* from = bytes + done;
     ssize_t n = file != nullptr
-                    ? pwrite(handle, from, count - done, static_cast<off_t>(file->position + done))
-                    : write(handle, from, count - done);
+                    ? pwrite(handle, from, to - done, static_cast<off_t>(file->position + done))
+                    : write(handle, from, to - done);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
       int error = errno;
@@ -306,6 +373,7 @@ int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done
     if (n == 0) break;
     done += static_cast<uint32_t>(n);
   }
+  if (done == to) done = count;
   if (file != nullptr) {
     WrittenThrough(handle, file->position, done);
     Passed(*file, done, Transfer::kWrite);

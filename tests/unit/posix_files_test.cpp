@@ -2,8 +2,10 @@
 // ahead give the file's bytes wherever they start and end, writes reach the
 // file at once and the reads after them, and a block read that fails or
 // comes back short gives way to the exact read, whose result the caller gets
-// as it would without the block. This test's own pread stands in for the C
-// library's, so that a chosen call fails or comes back short.
+// as it would without the block. A write hands the system only the bytes
+// that differ from the file's, in one call. This test's own pread and pwrite
+// stand in for the C library's, so that a chosen call fails or comes back
+// short, and so that the calls made are seen.
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -31,8 +33,21 @@ struct PreadFault {
 };
 std::vector<PreadCall> pread_calls;
 std::vector<PreadFault> pread_faults;  // the next calls' faults, first at the back
+// Every pwrite's count and offset; the next one fails with this, when set.
+std::vector<PreadCall> pwrite_calls;
+int pwrite_error = 0;
 
 }  // namespace
+
+extern "C" ssize_t pwrite(int fd, const void* buffer, size_t count, off_t offset) {
+  pwrite_calls.push_back({count, offset});
+  if (pwrite_error != 0) {
+    errno = pwrite_error;
+    pwrite_error = 0;
+    return -1;
+  }
+  return syscall(SYS_pwrite64, fd, buffer, count, offset);
+}
 
 extern "C" ssize_t pread(int fd, void* buffer, size_t count, off_t offset) {
   pread_calls.push_back({count, offset});
@@ -71,6 +86,8 @@ class PosixFiles : public ::testing::Test {
     directory_ = name;
     pread_calls.clear();
     pread_faults.clear();
+    pwrite_calls.clear();
+    pwrite_error = 0;
   }
   void TearDown() override {
     for (int fd : spare_) close(fd);
@@ -265,6 +282,117 @@ TEST_F(PosixFiles, AFailedOrShortBlockReadGivesWayToTheExactRead) {
     }
     EXPECT_EQ(raw::Close(handle), 0);
   }
+}
+
+// A write over bytes the block holds: the bytes equal to the file's at its
+// start and end are left out of the one pwrite, the file ends as if the
+// whole write had been made, and the layer reports all of it done.
+struct ChangedWriteCase {
+  const char* name;
+  uint32_t read_at;   // a read of 4 bytes here first fills the block
+  uint32_t write_at;  // then a write of `count` bytes here, the file's own
+  uint32_t count;     // bytes but for those from `change` on, `changed` of
+  uint32_t change;    // them
+  uint32_t changed;
+  bool beyond_table;   // the file on a descriptor the layer does not keep
+  size_t sent_count;   // what the one pwrite carries (none beyond the table)
+  uint32_t sent_from;  // from this place in the write
+};
+
+TEST_F(PosixFiles, AWriteSendsOnlyTheBytesThatChange) {
+  constexpr uint32_t kAt = kBlock + 100;
+  const ChangedWriteCase cases[] = {
+      {"a change in the middle", kAt, kAt + 4, 8193, 200, 37, false, 37, 200},
+      {"a change at the first byte", kAt, kAt + 4, 8193, 0, 5, false, 5, 0},
+      {"a change at the last byte", kAt, kAt + 4, 8193, 8192, 1, false, 1, 8192},
+      {"no change: the first byte is written", kAt, kAt + 4, 8193, 0, 0, false, 1, 0},
+      {"a change spread over the whole write", kAt, kAt + 4, 300, 0, 300, false, 300, 0},
+      {"a write that starts before the block: only its end is left out", 2 * kBlock + 4,
+       2 * kBlock - 50, 300, 60, 10, false, 70, 0},
+      {"a write that runs past the block: only its start is left out", kAt, 2 * kBlock + 50, 200,
+       30, 10, false, 170, 30},
+      {"a write where no block was read", 0, 2 * kBlock + 500, 300, 100, 10, false, 300, 0},
+      {"a descriptor the layer does not keep", kAt, kAt + 4, 300, 100, 10, true, 0, 0},
+  };
+  for (const ChangedWriteCase& test : cases) {
+    SCOPED_TRACE(test.name);
+    if (test.beyond_table) FillDescriptorTable();
+    std::string model = Pattern(kFileSize, 4);
+    const std::string path = MakeFile("changed", model);
+    int32_t handle = -1;
+    ASSERT_EQ(raw::Open(path.c_str(), kReadWrite, handle), 0);
+    char field[4];
+    uint32_t done = 0;
+    ASSERT_EQ(raw::Seek(handle, test.read_at), 0);
+    ASSERT_EQ(raw::Read(handle, field, sizeof field, done), 0);
+    std::string bytes = model.substr(test.write_at, test.count);
+    for (uint32_t i = test.change; i < test.change + test.changed; ++i) bytes[i] ^= 0x20;
+    pwrite_calls.clear();
+    ASSERT_EQ(raw::Seek(handle, test.write_at), 0);
+    ASSERT_EQ(raw::Write(handle, bytes.data(), test.count, done), 0);
+    EXPECT_EQ(done, test.count);
+    if (test.beyond_table) {
+      EXPECT_TRUE(pwrite_calls.empty());  // the whole write, with write()
+    } else {
+      ASSERT_EQ(pwrite_calls.size(), 1u);
+      EXPECT_EQ(pwrite_calls[0].count, test.sent_count);
+      EXPECT_EQ(pwrite_calls[0].offset, test.write_at + test.sent_from);
+    }
+    uint32_t position = 0;
+    ASSERT_EQ(raw::Position(handle, position), 0);
+    EXPECT_EQ(position, test.write_at + test.count);
+    // What was written reads back, from the file and not from the block.
+    std::string again(test.count, '\0');
+    ASSERT_EQ(raw::Seek(handle, test.write_at), 0);
+    ASSERT_EQ(raw::Read(handle, again.data(), test.count, done), 0);
+    EXPECT_EQ(again, bytes);
+    ASSERT_EQ(raw::Close(handle), 0);
+    model.replace(test.write_at, test.count, bytes);
+    EXPECT_EQ(FileBytes(path), model);
+    for (int fd : spare_) close(fd);
+    spare_.clear();
+  }
+}
+
+// A second write over the same place: the block no longer holds the file's
+// bytes there, so the whole write goes to the system. A failed write is
+// reported as before, and the file is handed back at the place the bytes
+// it holds reach.
+TEST_F(PosixFiles, AWriteOverWrittenBytesIsWholeAndAFailedOneIsReported) {
+  std::string model = Pattern(kFileSize, 5);
+  const std::string path = MakeFile("rewritten", model);
+  int32_t handle = -1;
+  ASSERT_EQ(raw::Open(path.c_str(), kReadWrite, handle), 0);
+  uint32_t done = 0;
+  std::string bytes = model.substr(10, 500);
+  ASSERT_EQ(raw::Seek(handle, 10), 0);
+  ASSERT_EQ(raw::Read(handle, bytes.data(), 500, done), 0);
+  bytes[100] ^= 1;
+  ASSERT_EQ(raw::Seek(handle, 10), 0);
+  ASSERT_EQ(raw::Write(handle, bytes.data(), 500, done), 0);
+  bytes[100] ^= 1;
+  pwrite_calls.clear();
+  ASSERT_EQ(raw::Seek(handle, 10), 0);
+  ASSERT_EQ(raw::Write(handle, bytes.data(), 500, done), 0);
+  ASSERT_EQ(pwrite_calls.size(), 1u);
+  EXPECT_EQ(pwrite_calls[0].count, 500u);
+  EXPECT_EQ(pwrite_calls[0].offset, 10);
+  EXPECT_EQ(FileBytes(path), model);
+
+  // The block, read afresh, holds the file's bytes again; the write fails.
+  bytes = model.substr(kBlock + 10, 300);
+  ASSERT_EQ(raw::Seek(handle, kBlock + 10), 0);
+  ASSERT_EQ(raw::Read(handle, bytes.data(), 300, done), 0);
+  bytes[50] ^= 1;
+  pwrite_error = EIO;
+  ASSERT_EQ(raw::Seek(handle, kBlock + 10), 0);
+  EXPECT_EQ(raw::Write(handle, bytes.data(), 300, done), SystemError(EIO, Transfer::kWrite));
+  EXPECT_EQ(done, 50u);
+  uint32_t position = 0;
+  ASSERT_EQ(raw::Position(handle, position), 0);
+  EXPECT_EQ(position, kBlock + 10 + 50);
+  EXPECT_EQ(raw::Close(handle), 0);
+  EXPECT_EQ(FileBytes(path), model);
 }
 
 }  // namespace
