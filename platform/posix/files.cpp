@@ -143,14 +143,27 @@ void WrittenThrough(int32_t handle, uint64_t position, uint32_t count) {
 
 // How many bytes at the start of `a` and `b`, `count` each, are equal; and
 // how many at their end. Whole chunks are compared by the C library, large
-// ones first for the end (a message's body), then smaller ones, then the
-// bytes of the chunk where they differ.
+// ones first for the end (a message's body), then smaller ones; in the chunk
+// where they differ, a machine word at a time, and in the word that differs
+// its first (or last) differing byte is read off its bits. The words are
+// little-endian: the byte at the lowest address is the lowest.
 constexpr uint32_t kSmallChunk = 64;
 constexpr uint32_t kLargeChunk = 512;
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "bytes found by their bits");
+
+uint64_t WordAt(const char* bytes) {
+  uint64_t word;
+  memcpy(&word, bytes, sizeof word);
+  return word;
+}
 
 uint32_t EqualHead(const char* a, const char* b, uint32_t count) {
   uint32_t at = 0;
   while (count - at >= kSmallChunk && memcmp(a + at, b + at, kSmallChunk) == 0) at += kSmallChunk;
+  for (; count - at >= 8; at += 8) {
+    uint64_t differ = WordAt(a + at) ^ WordAt(b + at);
+    if (differ != 0) return at + static_cast<uint32_t>(__builtin_ctzll(differ)) / 8;
+  }
   while (at < count && a[at] == b[at]) ++at;
   return at;
 }
@@ -163,6 +176,10 @@ uint32_t EqualTail(const char* a, const char* b, uint32_t count) {
   while (end >= kSmallChunk &&
          memcmp(a + end - kSmallChunk, b + end - kSmallChunk, kSmallChunk) == 0)
     end -= kSmallChunk;
+  for (; end >= 8; end -= 8) {
+    uint64_t differ = WordAt(a + end - 8) ^ WordAt(b + end - 8);
+    if (differ != 0) return count - end + static_cast<uint32_t>(__builtin_clzll(differ)) / 8;
+  }
   while (end > 0 && a[end - 1] == b[end - 1]) --end;
   return count - end;
 }
