@@ -1,9 +1,10 @@
 // The block floor of the whole-process benchmark: walks a reply packet
 // reading it in blocks of 64 KB, one pread each, and writes each message back
-// unchanged with one pwrite at its place, as many bytes as the program writes
-// (the message, at most its first 8193 bytes). Nothing else: no header work,
-// no output. The fewest system calls a walk that writes every message can
-// make with blocks of that size.
+// unchanged with one pwrite at its place, as many bytes as the walker hands
+// the program's file layer (the message, at most its first 8193 bytes; the
+// layer passes only the bytes that change on to the system). Nothing else:
+// no header work, no output. The fewest system calls a walk that writes
+// every message can make with blocks of that size.
 //
 //   quib_bench_block_floor PACKET
 #include <stdint.h>
