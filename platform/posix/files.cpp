@@ -129,16 +129,28 @@ bool ReadFromBlocks(int32_t handle, uint64_t position, void* buffer, uint32_t co
   return true;
 }
 
+// The part [`first`, `last`) of the `count` bytes of `handle` from `position`
+// whose file bytes the block holds; false when it holds none of them.
+bool HeldPart(int32_t handle, uint64_t position, uint32_t count, uint64_t& first, uint64_t& last) {
+  if (block.handle != handle || count == 0) return false;
+  uint64_t live = block.start + block.kept;
+  uint64_t block_end = block.start + block.length;
+  uint64_t end = position + count;
+  if (end <= live || position >= block_end) return false;
+  first = position > live ? position : live;
+  last = end < block_end ? end : block_end;
+  return true;
+}
+
 // A write of `count` bytes from `position` just changed the file there: the
 // block keeps only its bytes after the write, which still are the file's.
 // Copying the written bytes into the block instead would copy every message
 // a second time, for a read that the walk never makes.
 void WrittenThrough(int32_t handle, uint64_t position, uint32_t count) {
-  if (block.handle != handle || count == 0) return;
-  uint64_t end = position + count;
-  if (end <= block.start + block.kept || position >= block.start + block.length) return;
-  block.kept =
-      end >= block.start + block.length ? block.length : static_cast<uint32_t>(end - block.start);
+  uint64_t first = 0;
+  uint64_t last = 0;
+  if (HeldPart(handle, position, count, first, last))
+    block.kept = static_cast<uint32_t>(last - block.start);
 }
 
 // How many bytes at the start of `a` and `b`, `count` each, are equal; and
@@ -196,13 +208,9 @@ void Changed(int32_t handle, uint64_t position, const char* bytes, uint32_t coun
              uint32_t& to) {
   from = 0;
   to = count;
-  if (block.handle != handle || count == 0) return;
-  uint64_t live = block.start + block.kept;
-  uint64_t block_end = block.start + block.length;
-  uint64_t end = position + count;
-  if (end <= live || position >= block_end) return;
-  uint64_t first = position > live ? position : live;  // the bytes the block holds
-  uint64_t last = end < block_end ? end : block_end;
+  uint64_t first = 0;
+  uint64_t last = 0;
+  if (!HeldPart(handle, position, count, first, last)) return;
   const char* held = block_bytes + (first - block.start);
   const char* wanted = bytes + (first - position);
   uint32_t span = static_cast<uint32_t>(last - first);
@@ -215,7 +223,7 @@ void Changed(int32_t handle, uint64_t position, const char* bytes, uint32_t coun
     }
     from = head;
   }
-  if (last == end) to = count - EqualTail(wanted + head, held + head, span - head);
+  if (last == position + count) to = count - EqualTail(wanted + head, held + head, span - head);
 }
 
 TrackedFile* Tracked(int32_t handle) {

@@ -23,7 +23,7 @@ namespace {
 
 // What the next pread does, once: fail with `error`, or give at most
 // `shorten_to` bytes. Every pread's count and offset are kept.
-struct PreadCall {
+struct TransferCall {
   size_t count;
   off_t offset;
 };
@@ -31,10 +31,10 @@ struct PreadFault {
   int error = 0;
   ssize_t shorten_to = -1;
 };
-std::vector<PreadCall> pread_calls;
+std::vector<TransferCall> pread_calls;
 std::vector<PreadFault> pread_faults;  // the next calls' faults, first at the back
 // Every pwrite's count and offset; the next one fails with this, when set.
-std::vector<PreadCall> pwrite_calls;
+std::vector<TransferCall> pwrite_calls;
 int pwrite_error = 0;
 
 }  // namespace
