@@ -39,7 +39,7 @@ constexpr uint8_t kTerminator = 0xFF;
 constexpr uint8_t kBlock = 4;
 constexpr uint8_t kMinWindow = kBlock;
 constexpr uint8_t kMaxWindow = 64;
-constexpr uint32_t kBlockSlotBits = 10;
+constexpr uint32_t kBlockSlotBits = 12;
 constexpr uint32_t kBlockSlots = 1u << kBlockSlotBits;
 
 struct Index {
@@ -234,6 +234,18 @@ bool WalkFrom(const uint8_t* at, const uint8_t* end, uint32_t place, Best& best)
 bool TryBefore(const uint8_t* begin, const uint8_t* end, uint32_t place, uint32_t bits,
                Best& best) {
   const uint32_t group = tree.group;
+  if (group == 1) {
+    // Each bit stands for one place (a window of at most 11 characters, as
+    // a short match text gives): the walk at it without the ranges below.
+    do {
+      const uint32_t k = 31u - static_cast<uint32_t>(__builtin_clz(bits));
+      bits ^= 1u << k;
+      if (k > place) continue;
+      const uint8_t* at = begin + place - k;
+      if (tree.start[*at] != 0 && WalkFrom(at, end, place - k, best)) return true;
+    } while (bits != 0);
+    return false;
+  }
   const uint32_t last_start = tree.window - uint32_t{kBlock};
   const uint32_t farthest = last_start < place ? last_start : place;
   do {

@@ -154,13 +154,11 @@ void WrittenThrough(int32_t handle, uint64_t position, uint32_t count) {
 }
 
 // How many bytes at the start of `a` and `b`, `count` each, are equal; and
-// how many at their end. Whole chunks are compared by the C library, large
-// ones first for the end (a message's body), then smaller ones; in the chunk
-// where they differ, a machine word at a time, and in the word that differs
-// its first (or last) differing byte is read off its bits. The words are
-// little-endian: the byte at the lowest address is the lowest.
+// how many at their end. Whole chunks are compared by the C library; in the
+// chunk where they differ, a machine word at a time, and in the word that
+// differs its first (or last) differing byte is read off its bits. The
+// words are little-endian: the byte at the lowest address is the lowest.
 constexpr uint32_t kSmallChunk = 64;
-constexpr uint32_t kLargeChunk = 512;
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "bytes found by their bits");
 
 uint64_t WordAt(const char* bytes) {
@@ -180,19 +178,34 @@ uint32_t EqualHead(const char* a, const char* b, uint32_t count) {
   return at;
 }
 
+// The end (a message's body, mostly equal) is compared in chunks that
+// double from the last byte back, so a long equal end takes a few calls;
+// the chunk that differs is halved, its equal upper half left each time,
+// down to a small chunk.
 uint32_t EqualTail(const char* a, const char* b, uint32_t count) {
   uint32_t end = count;
-  while (end >= kLargeChunk &&
-         memcmp(a + end - kLargeChunk, b + end - kLargeChunk, kLargeChunk) == 0)
-    end -= kLargeChunk;
-  while (end >= kSmallChunk &&
-         memcmp(a + end - kSmallChunk, b + end - kSmallChunk, kSmallChunk) == 0)
-    end -= kSmallChunk;
-  for (; end >= 8; end -= 8) {
+  uint32_t size = kSmallChunk;
+  for (;; size *= 2) {
+    if (size > end) size = end;
+    if (size == 0) return count;
+    if (memcmp(a + end - size, b + end - size, size) != 0) break;
+    end -= size;
+  }
+  // A byte in [low, end) differs.
+  uint32_t low = end - size;
+  while (end - low > kSmallChunk) {
+    const uint32_t middle = low + (end - low) / 2;
+    if (memcmp(a + middle, b + middle, end - middle) == 0) {
+      end = middle;
+    } else {
+      low = middle;
+    }
+  }
+  for (; end - low >= 8; end -= 8) {
     uint64_t differ = WordAt(a + end - 8) ^ WordAt(b + end - 8);
     if (differ != 0) return count - end + static_cast<uint32_t>(__builtin_clzll(differ)) / 8;
   }
-  while (end > 0 && a[end - 1] == b[end - 1]) --end;
+  while (a[end - 1] == b[end - 1]) --end;
   return count - end;
 }
 

@@ -354,6 +354,47 @@ TEST_F(PosixFiles, AWriteSendsOnlyTheBytesThatChange) {
   }
 }
 
+// One changed byte anywhere in a long write, at the edges of the chunks the
+// comparison takes and between them: the pwrite carries that byte alone.
+TEST_F(PosixFiles, AWriteFindsOneChangedByteAtAnyDepth) {
+  constexpr uint32_t kAt = kBlock + 100;
+  constexpr uint32_t kCount = 8193;
+  std::vector<uint32_t> changes;
+  for (uint32_t change = 0; change < kCount; change += 61) changes.push_back(change);
+  for (uint32_t edge = 64; edge < kCount; edge *= 2)
+    for (uint32_t change : {edge - 1, edge, edge + 1, kCount - edge - 1, kCount - edge})
+      if (change < kCount) changes.push_back(change);
+  const std::string model = Pattern(kFileSize, 6);
+  const std::string path = MakeFile("one-byte", model);
+  int32_t handle = -1;
+  ASSERT_EQ(raw::Open(path.c_str(), kReadWrite, handle), 0);
+  for (uint32_t change : changes) {
+    SCOPED_TRACE(change);
+    // The block is read afresh for every write: a written place is no
+    // longer compared.
+    char field[4];
+    uint32_t done = 0;
+    ASSERT_EQ(raw::Seek(handle, 0), 0);
+    ASSERT_EQ(raw::Read(handle, field, sizeof field, done), 0);
+    ASSERT_EQ(raw::Seek(handle, kAt), 0);
+    ASSERT_EQ(raw::Read(handle, field, sizeof field, done), 0);
+    std::string bytes = model.substr(kAt, kCount);
+    bytes[change] ^= 0x20;
+    pwrite_calls.clear();
+    ASSERT_EQ(raw::Seek(handle, kAt), 0);
+    ASSERT_EQ(raw::Write(handle, bytes.data(), kCount, done), 0);
+    EXPECT_EQ(done, kCount);
+    ASSERT_EQ(pwrite_calls.size(), 1u);
+    EXPECT_EQ(pwrite_calls[0].count, 1u);
+    EXPECT_EQ(pwrite_calls[0].offset, kAt + change);
+    // The file gets its own bytes back for the next change.
+    ASSERT_EQ(raw::Seek(handle, kAt), 0);
+    ASSERT_EQ(raw::Write(handle, model.data() + kAt, kCount, done), 0);
+  }
+  ASSERT_EQ(raw::Close(handle), 0);
+  EXPECT_EQ(FileBytes(path), model);
+}
+
 // A second write over the same place: the block no longer holds the file's
 // bytes there, so the whole write goes to the system. A failed write is
 // reported as before, and the file is handed back at the place the bytes
