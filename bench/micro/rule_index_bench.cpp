@@ -1,6 +1,9 @@
 // The rule search alone (FirstRuleIn) over the headers of typical messages,
 // scoped as DoReplace scopes them, with 1, 20 and 65 rules: the largest part
 // of the header work, measured without the rest of DoReplace around it.
+// Over 256 headers taken again and again the processor learns their
+// branches; over 16,384 it cannot, as in a real walk, where every header is
+// new. Each header is copied into a buffer first, as the walker copies it.
 #include <benchmark/benchmark.h>
 
 #include <string>

@@ -361,9 +361,14 @@ TEST_F(PosixFiles, AWriteFindsOneChangedByteAtAnyDepth) {
   constexpr uint32_t kCount = 8193;
   std::vector<uint32_t> changes;
   for (uint32_t change = 0; change < kCount; change += 61) changes.push_back(change);
-  for (uint32_t edge = 64; edge < kCount; edge *= 2)
-    for (uint32_t change : {edge - 1, edge, edge + 1, kCount - edge - 1, kCount - edge})
-      if (change < kCount) changes.push_back(change);
+  // The start is compared in chunks of 64 bytes; the end in chunks of 64,
+  // 128, 256 ... bytes from the last byte back, whose edges lie 64, 192,
+  // 448 ... bytes before the end.
+  for (uint32_t edge = 64; edge < kCount; edge += 64)
+    for (uint32_t change : {edge - 1, edge}) changes.push_back(change);
+  for (uint32_t back = 64; back < kCount; back = 2 * back + 64)
+    for (uint32_t change : {kCount - back - 1, kCount - back, kCount - back + 1})
+      changes.push_back(change);
   const std::string model = Pattern(kFileSize, 6);
   const std::string path = MakeFile("one-byte", model);
   int32_t handle = -1;
