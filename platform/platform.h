@@ -101,9 +101,13 @@ bool DirectorySearchFinds(const String255& path);
 
 // ---- Files -----------------------------------------------------------------
 
-// A file opened for byte access.
+// A file opened for byte access. The platform keeps its position and, from
+// the first end test on, its size.
 struct ByteFile {
   int32_t handle = -1;
+  uint32_t position = 0;
+  uint32_t size = 0;
+  bool size_known = false;
 };
 
 // A text file: read through a caller-given buffer, or written line by line.
@@ -113,6 +117,7 @@ struct TextFile {
   uint32_t size = 0;       // capacity of the read buffer
   uint32_t next = 0;       // next unread character in the buffer
   uint32_t filled = 0;     // characters in the buffer
+  uint32_t position = 0;   // where in the file the next read or write goes
 };
 
 // The open mode used for existing files opened for byte access: the access

@@ -21,14 +21,28 @@ int32_t Open(const char* name, uint8_t mode, int32_t& handle);
 // Creates a file for writing, replacing one that exists.
 int32_t Create(const char* name, int32_t& handle);
 
-// Read / write at the current position; `done` tells how many bytes moved.
-int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done);
-int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done);
+// Read / write at `position`, counted from the start of the file; `done`
+// tells how many bytes moved. A read gives fewer than `count` only at the
+// end of the file. No byte file keeps a position in the system: the shared
+// code keeps each file's position and asks for the bytes where they stand.
+int32_t ReadAt(int32_t handle, uint32_t position, void* buffer, uint32_t count, uint32_t& done);
+int32_t WriteAt(int32_t handle, uint32_t position, const void* buffer, uint32_t count,
+                uint32_t& done);
 
-int32_t Seek(int32_t handle, uint32_t position);
-int32_t Position(int32_t handle, uint32_t& position);
 int32_t Size(int32_t handle, uint32_t& size);
 int32_t Close(int32_t handle);
+
+// The read-ahead block (platform/common/byte_file.cpp): one for the process,
+// in memory the port chooses. BlockCapacity tells its bytes, 0 when there
+// is none; ReadBlockAt reads up to `count` of them (at most the capacity)
+// at `position` into it, as ReadAt does; FromBlock copies `count` bytes
+// from `offset` in the block to `to`. BlockInReach gives the block's bytes
+// where the shared code can compare them in place, nullptr where it cannot
+// (another segment).
+uint32_t BlockCapacity();
+int32_t ReadBlockAt(int32_t handle, uint32_t position, uint32_t count, uint32_t& done);
+void FromBlock(void* to, uint32_t offset, uint32_t count);
+const char* BlockInReach();
 
 // Standard output: whether it is passed on after every write (a console,
 // and for some builds a pipe), and one attempt to pass bytes on: false when

@@ -42,23 +42,27 @@ int32_t Open(const char*, uint8_t, int32_t&) {
 int32_t Create(const char*, int32_t&) {
   return 5;
 }
-int32_t Read(int32_t, void*, uint32_t, uint32_t& done) {
+int32_t ReadAt(int32_t, uint32_t, void*, uint32_t, uint32_t& done) {
   return done = 0;
 }
-int32_t Write(int32_t, const void*, uint32_t, uint32_t& done) {
+int32_t WriteAt(int32_t, uint32_t, const void*, uint32_t, uint32_t& done) {
   return done = 0;
-}
-int32_t Seek(int32_t, uint32_t) {
-  return 0;
-}
-int32_t Position(int32_t, uint32_t& position) {
-  return position = 0;
 }
 int32_t Size(int32_t, uint32_t& size) {
   return size = 0;
 }
 int32_t Close(int32_t) {
   return 0;
+}
+uint32_t BlockCapacity() {
+  return 0;
+}
+int32_t ReadBlockAt(int32_t, uint32_t, uint32_t, uint32_t& done) {
+  return done = 0;
+}
+void FromBlock(void*, uint32_t, uint32_t) {}
+const char* BlockInReach() {
+  return nullptr;
 }
 bool StdOutImmediate() {
   return true;

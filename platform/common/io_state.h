@@ -32,12 +32,6 @@ extern IoState Io;
 // line and ends the process.
 [[noreturn]] void FatalError(int32_t code, void* place);
 
-// Writes exactly `count` bytes at the handle's position: a short write is
-// write failure 101, and a write of no bytes never reaches the system (a DOS
-// write of 0 bytes would cut the file at the current position). Returns the
-// error number, 0 for success.
-int32_t WriteExactly(int32_t handle, const void* buffer, uint32_t count);
-
 // Closes `handle` and marks it closed, unless an error is pending (then it
 // does nothing). Returns the error number, 0 for success.
 int32_t CloseHandle(int32_t& handle);
@@ -54,6 +48,10 @@ inline void Check(int32_t error, void* place) {
   if (Io.PendingError != 0) FatalError(Io.PendingError, place);
 }
 
-// Puts Io and Termination back to their start. For an
+// Drops the block that byte files are read ahead through
+// (byte_file.cpp).
+void ForgetReadAhead();
+
+// Puts Io, the read-ahead and Termination back to their start. For an
 // environment that runs the program more than once in one process.
 void ResetIoAndTermination();

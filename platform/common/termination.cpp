@@ -48,4 +48,5 @@ void FatalError(int32_t code, void* place) {
 void ResetIoAndTermination() {
   Termination = TerminationState{};
   Io = IoState{};
+  ForgetReadAhead();
 }

@@ -20,18 +20,27 @@ bool Fill(TextFile& file) {
   file.next = 0;
   file.filled = 0;
   uint32_t done = 0;
-  int32_t error = raw::Read(file.handle, file.buffer, file.size, done);
+  int32_t error = raw::ReadAt(file.handle, file.position, file.buffer, file.size, done);
   if (error != 0) {
     Io.PendingError = error;
     return false;
   }
+  file.position += done;
   file.filled = done;
   return done > 0;
 }
 
-// Writes all `count` characters; does nothing while an error is pending.
+// Writes all `count` characters at the file's end: a short write is write
+// failure 101, and a write of no bytes never reaches the system (a DOS
+// write of 0 bytes would cut the file there). Does nothing while an error
+// is pending.
 int32_t WriteAll(TextFile& file, const char* text, uint32_t count) {
-  return Io.PendingError != 0 ? 0 : WriteExactly(file.handle, text, count);
+  if (Io.PendingError != 0 || count == 0) return 0;
+  uint32_t done = 0;
+  int32_t error = raw::WriteAt(file.handle, file.position, text, count, done);
+  file.position += done;
+  if (error == 0 && done < count) error = raw::kWriteFailure;
+  return error;
 }
 
 }  // namespace
@@ -44,6 +53,7 @@ ErrorToTake TextOpenRead(TextFile& file, const String255& name, char* buffer, ui
   file.size = size;
   file.next = 0;
   file.filled = 0;
+  file.position = 0;
   Io.PendingError = raw::Open(name.Text(), kTextReadMode, file.handle);
   return {};
 }
@@ -54,6 +64,7 @@ ErrorToTake TextCreate(TextFile& file, const String255& name) {
   file.size = 0;
   file.next = 0;
   file.filled = 0;
+  file.position = 0;
   Io.PendingError = raw::Create(name.Text(), file.handle);
   return {};
 }

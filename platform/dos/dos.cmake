@@ -19,8 +19,8 @@ endif()
 
 # The port's files that QUIB.EXE and QUIBVIEW.EXE share: everything but
 # what the preview replaces (dos_program_sources).
-set(dos_sources clock.cpp command_tail.cpp crt0.S directory_search.cpp dos_services.cpp
-                environment_block.cpp files.cpp heap.cpp identification.cpp process.cpp)
+set(dos_sources arguments.cpp clock.cpp crt0.S directory_search.cpp dos_services.cpp
+                environment.cpp files.cpp identification.cpp memory.cpp process.cpp)
 list(TRANSFORM dos_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 quib_freestanding_objects(dos_objects quib_dos_objects ${QUIB_DOS_DIR} FLAGS -m16
                           SOURCES ${QUIB_FREESTANDING_SOURCES} ${dos_sources})

@@ -1,10 +1,10 @@
 // Files through the DOS handle services: open 3Dh, create 3Ch, read 3Fh,
-// write 40h, move the file pointer 42h, close 3Eh; the packet kept with a
-// block read ahead (platform/freestanding/kept_file.h) in memory obtained
-// from DOS (48h).
+// write 40h, move the file pointer 42h, close 3Eh, with the file pointer
+// moved only where it does not stand (platform/freestanding/system_position.h);
+// the read-ahead block in memory obtained from DOS (48h).
 #include "platform/dos/dos_services.h"
-#include "platform/freestanding/kept_file.h"
 #include "platform/freestanding/port_calls.h"
+#include "platform/freestanding/system_position.h"
 #include "platform/raw.h"
 
 namespace {
@@ -57,7 +57,7 @@ int32_t Move(int32_t handle, uint16_t function, uint32_t distance, uint32_t& pos
 }
 
 // The read-ahead block lies outside the data segment, in memory obtained
-// from DOS once, at the first block read, and given back by DOS when the
+// from DOS once, before the first block read, and given back by DOS when the
 // program ends. The data segment has no room for a block worth having: what
 // its data, heap and 16 KB stack leave of it, in QUIB.EXE and still less in
 // QUIBVIEW.EXE (the same port objects and the preview's report), is less
@@ -97,49 +97,39 @@ uint16_t DataSegment() {
   return segment;
 }
 
-// The DOS services as KeptFile needs them.
-struct DosFiles {
-  static constexpr uint32_t kLargestKeptSeek = UINT32_MAX;  // DOS takes any 32-bit position
+// Takes the block from DOS at the first question for it: the largest read
+// one call moves, or as much as DOS has down to one message read; none
+// below that. Returns its capacity.
+uint32_t TakenBlock() {
+  if (!block.asked) {
+    block.asked = true;
+    uint16_t paragraphs = kBlockParagraphs;
+    dos::Registers r;
+    r.ax = kAllocate;
+    r.bx = paragraphs;
+    bool failed = dos::Call(r);
+    // On failure BX tells the largest block DOS has.
+    if (failed && r.bx >= kSmallestBlockParagraphs) {
+      paragraphs = r.bx;
+      r.ax = kAllocate;
+      failed = dos::Call(r);
+    }
+    if (!failed) {
+      block.segment = r.ax;
+      block.capacity = static_cast<uint16_t>(paragraphs * 16);
+    }
+  }
+  return block.capacity;
+}
 
+// The DOS services as SystemPosition needs them.
+struct DosFiles {
   static int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
     return Transfer(kRead, handle, static_cast<uint8_t*>(buffer), count, done);
   }
 
   static int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done) {
     return Transfer(kWrite, handle, static_cast<uint8_t*>(const_cast<void*>(buffer)), count, done);
-  }
-
-  static int32_t Seek(int32_t handle, uint32_t position) {
-    uint32_t reached = 0;
-    return Move(handle, kMoveFromStart, position, reached);
-  }
-
-  static int32_t Position(int32_t handle, uint32_t& position) {
-    return Move(handle, kMoveFromCurrent, 0, position);
-  }
-
-  static int32_t End(int32_t handle, uint32_t& size) { return Move(handle, kMoveFromEnd, 0, size); }
-
-  static uint32_t BlockCapacity() {
-    if (!block.asked) {
-      block.asked = true;
-      uint16_t paragraphs = kBlockParagraphs;
-      dos::Registers r;
-      r.ax = kAllocate;
-      r.bx = paragraphs;
-      bool failed = dos::Call(r);
-      // On failure BX tells the largest block DOS has.
-      if (failed && r.bx >= kSmallestBlockParagraphs) {
-        paragraphs = r.bx;
-        r.ax = kAllocate;
-        failed = dos::Call(r);
-      }
-      if (!failed) {
-        block.segment = r.ax;
-        block.capacity = static_cast<uint16_t>(paragraphs * 16);
-      }
-    }
-    return block.capacity;
   }
 
   // One call: the count is at most the block's capacity, kLargestTransfer.
@@ -157,12 +147,16 @@ struct DosFiles {
     return failed ? ax : 0;
   }
 
-  static void FromBlock(void* to, uint32_t offset, uint32_t count) {
-    FarCopy(DataSegment(), dos::Offset(to), block.segment, offset, static_cast<uint16_t>(count));
+  // DOS takes any 32-bit position.
+  static int32_t Seek(int32_t handle, uint32_t position) {
+    uint32_t reached = 0;
+    return Move(handle, kMoveFromStart, position, reached);
   }
+
+  static int32_t End(int32_t handle, uint32_t& size) { return Move(handle, kMoveFromEnd, 0, size); }
 };
 
-constinit KeptFile<DosFiles> packet;
+constinit SystemPosition<DosFiles> files;
 
 }  // namespace
 
@@ -175,6 +169,7 @@ int32_t OpenFile(const char* name, uint8_t mode, int32_t& handle) {
   r.dx = dos::Offset(cut.text);
   if (dos::Call(r)) return r.ax;
   handle = r.ax;
+  files.Opened(handle);
   return 0;
 }
 
@@ -186,20 +181,22 @@ int32_t CreateFile(const char* name, int32_t& handle) {
   r.dx = dos::Offset(cut.text);
   if (dos::Call(r)) return r.ax;
   handle = r.ax;
+  files.Opened(handle);
   return 0;
 }
 
-int32_t WriteFile(int32_t handle, const void* buffer, uint32_t count, uint32_t& done) {
-  // A write of no bytes would cut the file at the current position.
+int32_t WriteFileAt(int32_t handle, uint32_t position, const void* buffer, uint32_t count,
+                    uint32_t& done) {
+  // A write of no bytes would cut the file at the position.
   if (count == 0) {
     done = 0;
     return 0;
   }
-  return packet.Write(handle, buffer, count, done);
+  return files.WriteAt(handle, position, buffer, count, done);
 }
 
 int32_t CloseFile(int32_t handle) {
-  packet.Closing(handle);
+  files.Closing(handle);
   dos::Registers r;
   r.ax = kClose;
   r.bx = static_cast<uint16_t>(handle);
@@ -210,20 +207,29 @@ int32_t CloseFile(int32_t handle) {
 
 namespace raw {
 
-int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
-  return packet.Read(handle, buffer, count, done);
-}
-
-int32_t Seek(int32_t handle, uint32_t position) {
-  return packet.Seek(handle, position);
-}
-
-int32_t Position(int32_t handle, uint32_t& position) {
-  return packet.Position(handle, position);
+int32_t ReadAt(int32_t handle, uint32_t position, void* buffer, uint32_t count, uint32_t& done) {
+  return files.ReadAt(handle, position, buffer, count, done);
 }
 
 int32_t Size(int32_t handle, uint32_t& size) {
-  return packet.Size(handle, size);
+  return files.Size(handle, size);
+}
+
+uint32_t BlockCapacity() {
+  return TakenBlock();
+}
+
+int32_t ReadBlockAt(int32_t handle, uint32_t position, uint32_t count, uint32_t& done) {
+  return files.ReadBlockAt(handle, position, count, done);
+}
+
+void FromBlock(void* to, uint32_t offset, uint32_t count) {
+  FarCopy(DataSegment(), dos::Offset(to), block.segment, offset, static_cast<uint16_t>(count));
+}
+
+// In another segment: a write is compared with nothing, and goes whole.
+const char* BlockInReach() {
+  return nullptr;
 }
 
 }  // namespace raw

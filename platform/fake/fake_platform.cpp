@@ -11,6 +11,7 @@
 #include "platform/common/io_state.h"
 #include "platform/common/wild_match.h"
 #include "platform/flavour.h"
+#include "platform/freestanding/system_position.h"
 #include "platform/raw.h"
 
 namespace fake {
@@ -23,18 +24,24 @@ jmp_buf* run_end = nullptr;
 
 struct OpenFile {
   std::string name;  // key into state.files
-  uint32_t position = 0;
   bool writable = false;
+  uint32_t system_position = 0;  // where a seeking system's file stands
 };
 std::map<int32_t, OpenFile> handles;
-int32_t next_handle = 5;
+
+// The lowest handle number not in use, as the systems give them.
+int32_t FreeHandle() {
+  int32_t handle = 5;
+  while (handles.count(handle) != 0) ++handle;
+  return handle;
+}
 
 // Memory handed out by MemObtain and not given back yet.
 std::set<void*> live_blocks;
 
 // Records the call and asks the injection hook about it.
-int32_t Consult(Op op, const std::string& name, uint32_t count) {
-  state.calls.push_back(Call{op, name, count});
+int32_t Consult(Op op, const std::string& name, uint32_t count, uint32_t position = 0) {
+  state.calls.push_back(Call{op, name, count, position});
   return state.inject ? state.inject(state.calls.back()) : 0;
 }
 
@@ -203,6 +210,108 @@ uint16_t ScreenRows() {
 
 namespace raw {
 
+namespace {
+
+fake::OpenFile* Lookup(int32_t handle) {
+  auto it = fake::handles.find(handle);
+  return it == fake::handles.end() ? nullptr : &it->second;
+}
+
+// The bytes a read or write moves at most, as the cut hook allows.
+uint32_t Allowed(const fake::Call& call) {
+  if (!state.cut) return call.count;
+  uint32_t most = state.cut(call);
+  return most < call.count ? most : call.count;
+}
+
+// The read-ahead block.
+std::vector<char> block_bytes;
+
+// The in-memory files' operations at a position, each one call.
+int32_t ReadCall(Op op, int32_t handle, uint32_t position, char* into, uint32_t count,
+                 uint32_t& done) {
+  done = 0;
+  fake::OpenFile* file = Lookup(handle);
+  if (int32_t error = Consult(op, file ? file->name : "", count, position)) return error;
+  if (file == nullptr) return kInvalidHandle;
+  const std::string& bytes = state.files[file->name];
+  if (position < bytes.size()) {
+    done = static_cast<uint32_t>(std::min<size_t>(count, bytes.size() - position));
+    done = std::min(done, Allowed(state.calls.back()));
+    std::memcpy(into, bytes.data() + position, done);
+  }
+  return 0;
+}
+
+int32_t WriteCall(int32_t handle, uint32_t position, const void* buffer, uint32_t count,
+                  uint32_t& done) {
+  done = 0;
+  fake::OpenFile* file = Lookup(handle);
+  if (int32_t error = Consult(Op::kWrite, file ? file->name : "", count, position)) return error;
+  if (file == nullptr) return kInvalidHandle;
+  if (!file->writable) return kAccessDenied;
+  uint32_t n = Allowed(state.calls.back());
+  std::string& bytes = state.files[file->name];
+  if (bytes.size() < size_t{position} + n) bytes.resize(size_t{position} + n, '\0');
+  std::memcpy(bytes.data() + position, buffer, n);
+  done = n;
+  return 0;
+}
+
+int32_t BlockReadCall(int32_t handle, uint32_t position, uint32_t count, uint32_t& done) {
+  block_bytes.resize(state.block_capacity);
+  if (count > block_bytes.size()) return kInvalidHandle;
+  return ReadCall(Op::kReadBlock, handle, position, block_bytes.data(), count, done);
+}
+
+// The same files as a system whose files keep a position of their own, as
+// QUIB.EXE's and QUIB2.EXE's ports see DOS and OS/2: a seek (kSeek) moves
+// it, a read or write goes there and moves it on, and the size is a move to
+// the end.
+struct SeekingFiles {
+  static uint32_t& At(int32_t handle) {
+    static uint32_t nowhere;
+    fake::OpenFile* file = Lookup(handle);
+    return file != nullptr ? file->system_position : nowhere;
+  }
+  static int32_t Moved(int32_t error, int32_t handle, uint32_t done) {
+    if (error == 0) At(handle) += done;
+    return error;
+  }
+  static int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
+    return Moved(ReadCall(Op::kRead, handle, At(handle), static_cast<char*>(buffer), count, done),
+                 handle, done);
+  }
+  static int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done) {
+    return Moved(WriteCall(handle, At(handle), buffer, count, done), handle, done);
+  }
+  static int32_t ReadBlock(int32_t handle, uint32_t count, uint32_t& done) {
+    return Moved(BlockReadCall(handle, At(handle), count, done), handle, done);
+  }
+  static int32_t Seek(int32_t handle, uint32_t position) {
+    fake::OpenFile* file = Lookup(handle);
+    if (int32_t error = Consult(Op::kSeek, file ? file->name : "", 0, position)) return error;
+    if (file == nullptr) return kInvalidHandle;
+    file->system_position = position;
+    return 0;
+  }
+  static int32_t End(int32_t handle, uint32_t& size) {
+    fake::OpenFile* file = Lookup(handle);
+    if (int32_t error = Consult(Op::kSize, file ? file->name : "", 0)) return error;
+    if (file == nullptr) return kInvalidHandle;
+    size = static_cast<uint32_t>(state.files[file->name].size());
+    file->system_position = size;
+    return 0;
+  }
+};
+SystemPosition<SeekingFiles> seeking;
+
+bool Seeking() {
+  return state.file_calls == fake::FileCalls::kSeeking;
+}
+
+}  // namespace
+
 int32_t Open(const char* name, uint8_t mode, int32_t& handle) {
   if (int32_t error = Consult(Op::kOpen, name, 0)) return error;
   std::string key = fake::FindFile(name);
@@ -211,8 +320,9 @@ int32_t Open(const char* name, uint8_t mode, int32_t& handle) {
                                                                        : kPathNotFound;
   bool writable = (mode & 7) != 0;
   if (writable && fake::IsReadOnly(key)) return kAccessDenied;
-  handle = fake::next_handle++;
-  fake::handles[handle] = fake::OpenFile{key, 0, writable};
+  handle = fake::FreeHandle();
+  fake::handles[handle] = fake::OpenFile{key, writable};
+  seeking.Opened(handle);
   return 0;
 }
 
@@ -223,63 +333,25 @@ int32_t Create(const char* name, int32_t& handle) {
   if (key.empty()) key = name;
   if (fake::IsReadOnly(key)) return kAccessDenied;
   state.files[key].clear();
-  handle = fake::next_handle++;
-  fake::handles[handle] = fake::OpenFile{key, 0, true};
+  handle = fake::FreeHandle();
+  fake::handles[handle] = fake::OpenFile{key, true};
+  seeking.Opened(handle);
   return 0;
 }
 
-namespace {
-fake::OpenFile* Lookup(int32_t handle) {
-  auto it = fake::handles.find(handle);
-  return it == fake::handles.end() ? nullptr : &it->second;
-}
-}  // namespace
-
-int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
-  done = 0;
-  fake::OpenFile* file = Lookup(handle);
-  if (int32_t error = Consult(Op::kRead, file ? file->name : "", count)) return error;
-  if (file == nullptr) return kInvalidHandle;
-  const std::string& bytes = state.files[file->name];
-  if (file->position < bytes.size()) {
-    done = static_cast<uint32_t>(std::min<size_t>(count, bytes.size() - file->position));
-    std::memcpy(buffer, bytes.data() + file->position, done);
-    file->position += done;
-  }
-  return 0;
+int32_t ReadAt(int32_t handle, uint32_t position, void* buffer, uint32_t count, uint32_t& done) {
+  if (Seeking()) return seeking.ReadAt(handle, position, buffer, count, done);
+  return ReadCall(Op::kRead, handle, position, static_cast<char*>(buffer), count, done);
 }
 
-int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done) {
-  done = 0;
-  fake::OpenFile* file = Lookup(handle);
-  if (int32_t error = Consult(Op::kWrite, file ? file->name : "", count)) return error;
-  if (file == nullptr) return kInvalidHandle;
-  if (!file->writable) return kAccessDenied;
-  std::string& bytes = state.files[file->name];
-  if (bytes.size() < file->position + count) bytes.resize(file->position + count, '\0');
-  std::memcpy(bytes.data() + file->position, buffer, count);
-  file->position += count;
-  done = count;
-  return 0;
-}
-
-int32_t Seek(int32_t handle, uint32_t position) {
-  fake::OpenFile* file = Lookup(handle);
-  if (int32_t error = Consult(Op::kSeek, file ? file->name : "", 0)) return error;
-  if (file == nullptr) return kInvalidHandle;
-  file->position = position;
-  return 0;
-}
-
-int32_t Position(int32_t handle, uint32_t& position) {
-  fake::OpenFile* file = Lookup(handle);
-  if (int32_t error = Consult(Op::kPosition, file ? file->name : "", 0)) return error;
-  if (file == nullptr) return kInvalidHandle;
-  position = file->position;
-  return 0;
+int32_t WriteAt(int32_t handle, uint32_t position, const void* buffer, uint32_t count,
+                uint32_t& done) {
+  if (Seeking()) return seeking.WriteAt(handle, position, buffer, count, done);
+  return WriteCall(handle, position, buffer, count, done);
 }
 
 int32_t Size(int32_t handle, uint32_t& size) {
+  if (Seeking()) return seeking.Size(handle, size);
   fake::OpenFile* file = Lookup(handle);
   if (int32_t error = Consult(Op::kSize, file ? file->name : "", 0)) return error;
   if (file == nullptr) return kInvalidHandle;
@@ -287,10 +359,28 @@ int32_t Size(int32_t handle, uint32_t& size) {
   return 0;
 }
 
+uint32_t BlockCapacity() {
+  return state.block_capacity;
+}
+
+int32_t ReadBlockAt(int32_t handle, uint32_t position, uint32_t count, uint32_t& done) {
+  if (Seeking()) return seeking.ReadBlockAt(handle, position, count, done);
+  return BlockReadCall(handle, position, count, done);
+}
+
+void FromBlock(void* to, uint32_t offset, uint32_t count) {
+  std::memcpy(to, block_bytes.data() + offset, count);
+}
+
+const char* BlockInReach() {
+  return state.block_in_reach ? block_bytes.data() : nullptr;
+}
+
 int32_t Close(int32_t handle) {
   fake::OpenFile* file = Lookup(handle);
   if (int32_t error = Consult(Op::kClose, file ? file->name : "", 0)) return error;
   if (file == nullptr) return kInvalidHandle;
+  seeking.Closing(handle);
   fake::handles.erase(handle);
   return 0;
 }

@@ -17,13 +17,22 @@ namespace fake {
 
 enum class Flavour { kDos, kOs2 };
 
-// One primitive operation as the shared platform code asks it of the system.
-enum class Op { kOpen, kCreate, kRead, kWrite, kSeek, kPosition, kSize, kClose, kStdOut, kMemory };
+// One primitive operation as the shared platform code asks it of the system;
+// kReadBlock is a read into the read-ahead block, kSeek a seeking system's
+// move (FileCalls::kSeeking).
+enum class Op { kOpen, kCreate, kRead, kReadBlock, kWrite, kSeek, kSize, kClose, kStdOut, kMemory };
+
+// How the files answer reads and writes at a position: as calls that take
+// the position (the POSIX port's pread and pwrite), or as a system whose
+// files keep a position of their own and are moved by a seek (DOS and OS/2,
+// through platform/freestanding/system_position.h).
+enum class FileCalls { kPositional, kSeeking };
 
 struct Call {
   Op op;
-  std::string name;  // the file's name; empty for standard output and memory
-  uint32_t count;    // bytes asked for (read, write, standard output, memory)
+  std::string name;       // the file's name; empty for standard output and memory
+  uint32_t count;         // bytes asked for (read, write, standard output, memory)
+  uint32_t position = 0;  // where a read or write goes
 };
 
 struct ScreenText {
@@ -56,9 +65,18 @@ struct State {
   bool stdout_immediate = true;
   size_t memory_limit = 1u << 20;
 
+  FileCalls file_calls = FileCalls::kPositional;
+  // The read-ahead block's bytes (0: none), and whether the shared code may
+  // compare a write with them in place.
+  uint32_t block_capacity = 0;
+  bool block_in_reach = true;
+
   // Consulted before every primitive operation: a non-zero result makes it
   // fail with that error number and do nothing.
   std::function<int32_t(const Call&)> inject;
+  // Consulted for every read and write the injection lets through: the most
+  // bytes it moves, so that it comes back short.
+  std::function<uint32_t(const Call&)> cut;
 
   // What the run produced.
   std::string stdout_bytes;

@@ -1,9 +1,10 @@
-// Files through DosOpen, DosRead, DosWrite, DosSetFilePtr and DosClose;
-// the packet kept with a block read ahead (platform/freestanding/kept_file.h).
-// Error codes are reported by the OS/2 flavour's rule.
+// Files through DosOpen, DosRead, DosWrite, DosSetFilePtr and DosClose,
+// with the file pointer moved only where it does not stand
+// (platform/freestanding/system_position.h); the read-ahead block in the
+// program's data. Error codes are reported by the OS/2 flavour's rule.
 #include "platform/flavour.h"
-#include "platform/freestanding/kept_file.h"
 #include "platform/freestanding/port_calls.h"
+#include "platform/freestanding/system_position.h"
 #include "platform/os2/os2_api.h"
 #include "platform/raw.h"
 
@@ -44,13 +45,10 @@ int32_t SystemSeek(int32_t handle, uint32_t position) {
 // no call, no failure to handle, and the data object's tile has the room.
 // The pages are committed as the first block read touches them.
 constexpr uint32_t kBlockSize = 0x10000;
-uint8_t block[kBlockSize];
+char block[kBlockSize];
 
-// The DOSCALLS entries as KeptFile needs them.
+// The DOSCALLS entries as SystemPosition needs them.
 struct Os2Files {
-  // A seek beyond takes two moves, and the system may refuse the second.
-  static constexpr uint32_t kLargestKeptSeek = kLargestMove;
-
   static int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
     done = 0;
     return Reported(DosRead(static_cast<uint32_t>(handle), buffer, count, &done));
@@ -61,28 +59,18 @@ struct Os2Files {
     return Reported(DosWrite(static_cast<uint32_t>(handle), buffer, count, &done));
   }
 
-  static int32_t Seek(int32_t handle, uint32_t position) { return SystemSeek(handle, position); }
-
-  static int32_t Position(int32_t handle, uint32_t& position) {
-    return Move(handle, 0, os2::kFromCurrent, position);
-  }
-
-  static int32_t End(int32_t handle, uint32_t& size) {
-    return Move(handle, 0, os2::kFromEnd, size);
-  }
-
-  static uint32_t BlockCapacity() { return kBlockSize; }
-
   static int32_t ReadBlock(int32_t handle, uint32_t count, uint32_t& done) {
     return Read(handle, block, count, done);
   }
 
-  static void FromBlock(void* to, uint32_t offset, uint32_t count) {
-    __builtin_memcpy(to, block + offset, count);
+  static int32_t Seek(int32_t handle, uint32_t position) { return SystemSeek(handle, position); }
+
+  static int32_t End(int32_t handle, uint32_t& size) {
+    return Move(handle, 0, os2::kFromEnd, size);
   }
 };
 
-constinit KeptFile<Os2Files> packet;
+constinit SystemPosition<Os2Files> files;
 
 }  // namespace
 
@@ -98,6 +86,7 @@ int32_t OpenFile(const char* name, uint8_t mode, int32_t& handle) {
   uint32_t code = DosOpen(cut.text, &opened, &action, 0, 0, os2::kOpenExisting, os2_mode, nullptr);
   if (code != 0) return Reported(code);
   handle = static_cast<int32_t>(opened);
+  files.Opened(handle);
   return 0;
 }
 
@@ -109,15 +98,17 @@ int32_t CreateFile(const char* name, int32_t& handle) {
                           os2::kReadWriteDenyNone, nullptr);
   if (code != 0) return Reported(code);
   handle = static_cast<int32_t>(opened);
+  files.Opened(handle);
   return 0;
 }
 
-int32_t WriteFile(int32_t handle, const void* buffer, uint32_t count, uint32_t& done) {
-  return packet.Write(handle, buffer, count, done);
+int32_t WriteFileAt(int32_t handle, uint32_t position, const void* buffer, uint32_t count,
+                    uint32_t& done) {
+  return files.WriteAt(handle, position, buffer, count, done);
 }
 
 int32_t CloseFile(int32_t handle) {
-  packet.Closing(handle);
+  files.Closing(handle);
   return Reported(DosClose(static_cast<uint32_t>(handle)));
 }
 
@@ -125,22 +116,29 @@ int32_t CloseFile(int32_t handle) {
 
 namespace raw {
 
-int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
-  return packet.Read(handle, buffer, count, done);
+int32_t ReadAt(int32_t handle, uint32_t position, void* buffer, uint32_t count, uint32_t& done) {
+  return files.ReadAt(handle, position, buffer, count, done);
 }
 
-int32_t Seek(int32_t handle, uint32_t position) {
-  return packet.Seek(handle, position);
-}
-
-int32_t Position(int32_t handle, uint32_t& position) {
-  return packet.Position(handle, position);
-}
-
-// The size without a query of the file's information: to the end (and back,
-// for a file that is not kept).
+// The size without a query of the file's information: a move to the end.
 int32_t Size(int32_t handle, uint32_t& size) {
-  return packet.Size(handle, size);
+  return files.Size(handle, size);
+}
+
+uint32_t BlockCapacity() {
+  return kBlockSize;
+}
+
+int32_t ReadBlockAt(int32_t handle, uint32_t position, uint32_t count, uint32_t& done) {
+  return files.ReadBlockAt(handle, position, count, done);
+}
+
+void FromBlock(void* to, uint32_t offset, uint32_t count) {
+  __builtin_memcpy(to, block + offset, count);
+}
+
+const char* BlockInReach() {
+  return block;
 }
 
 }  // namespace raw

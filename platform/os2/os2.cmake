@@ -17,8 +17,8 @@ endif()
 
 # The port's files that QUIB2.EXE and QUIB2VW.EXE share: everything but
 # what the preview replaces (os2_program_sources).
-set(os2_sources clock.cpp directory_search.cpp environment.cpp files.cpp identification.cpp
-                memory.cpp process.cpp start.cpp thunk.S)
+set(os2_sources arguments.cpp clock.cpp directory_search.cpp environment.cpp files.cpp
+                identification.cpp memory.cpp process.cpp start.cpp thunk.S)
 list(TRANSFORM os2_sources PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
 # The OS/2 build's flags besides the code flags of both programs.
 set(os2_flags

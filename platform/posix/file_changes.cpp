@@ -14,8 +14,9 @@ int32_t Create(const char* name, int32_t& handle) {
   return CreateDescriptor(name, handle);
 }
 
-int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done) {
-  return WriteDescriptor(handle, buffer, count, done);
+int32_t WriteAt(int32_t handle, uint32_t position, const void* buffer, uint32_t count,
+                uint32_t& done) {
+  return WriteDescriptorAt(handle, position, buffer, count, done);
 }
 
 }  // namespace raw

@@ -1,6 +1,6 @@
 // The POSIX files' operations that can change a file, as files.cpp does
 // them: file_changes.cpp makes them the port's raw::Open, raw::Create and
-// raw::Write, and a preview's port calls the open for reading alone.
+// raw::WriteAt, and a preview's port calls the open for reading alone.
 #pragma once
 
 #include <stdint.h>
@@ -16,5 +16,6 @@ int32_t CreateDescriptor(const char* name, int32_t& handle);
 // (kAccessDenied); 0 when it may.
 int32_t CreatedFileRefusal(int32_t handle);
 
-// raw::Write at the current position.
-int32_t WriteDescriptor(int32_t handle, const void* buffer, uint32_t count, uint32_t& done);
+// raw::WriteAt.
+int32_t WriteDescriptorAt(int32_t handle, uint32_t position, const void* buffer, uint32_t count,
+                          uint32_t& done);

@@ -159,7 +159,7 @@ int32_t Create(const char* name, int32_t& handle) {
 // A packet's write changes nothing: the report has told the message's
 // change from what the logic decided. The error report's lines go into the
 // report.
-int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done) {
+int32_t WriteAt(int32_t handle, uint32_t, const void* buffer, uint32_t count, uint32_t& done) {
   if (handle == report_handle)
     preview::Relay(preview::Channel::kReport, static_cast<const char*>(buffer), count);
   done = count;

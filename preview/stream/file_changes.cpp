@@ -54,7 +54,7 @@ int32_t Create(const char* name, int32_t& handle) {
   return 0;
 }
 
-int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done) {
+int32_t WriteAt(int32_t handle, uint32_t, const void* buffer, uint32_t count, uint32_t& done) {
   if (handle == kReportHandle)
     preview::Relay(preview::Channel::kReport, static_cast<const char*>(buffer), count);
   done = count;

@@ -347,6 +347,20 @@ struct Program {
     return lx + Field(kFixupRecords) + U32(bytes, FixupPageEntry(U32(bytes, Object(n) + 12) - 1));
   }
   uint64_t FirstRecord() const { return lx + Field(kFixupRecords) + U32(bytes, FixupPageEntry(0)); }
+  // The first import by ordinal (seven bytes: flags 01, one source, module
+  // and ordinal) that is its page's first record and followed on the page
+  // by a record that must come before any internal offset fixup: an import,
+  // or a selector or pointer; 0 when there is none.
+  uint64_t ImportFollowedByAnother() const {
+    for (uint32_t p = 0; p < Field(kPageCount); ++p) {
+      uint64_t at = lx + Field(kFixupRecords) + U32(bytes, FixupPageEntry(p));
+      uint64_t end = lx + Field(kFixupRecords) + U32(bytes, FixupPageEntry(p + 1));
+      if (end - at <= 7 || U8(bytes, at + 1) != 0x01 || (U8(bytes, at) & 0x20) != 0) continue;
+      uint32_t source = U8(bytes, at + 7) & 0x0F;
+      if ((U8(bytes, at + 8) & 0x03) != 0 || source == 2 || source == 3 || source == 6) return at;
+    }
+    return 0;
+  }
 };
 
 TEST(LxCheck, ShippedProgramPassesEveryRule) {
@@ -365,7 +379,9 @@ TEST(LxCheck, EachBrokenCopyFailsForItsReason) {
   ASSERT_EQ(U8(shipped.bytes, first + 4), 1u);
   const uint32_t code16 = shipped.ObjectWith(kAlias | kExecutable);
   const uint32_t stack = shipped.Field(kEspObject);
+  const uint64_t followed = shipped.ImportFollowedByAnother();
   ASSERT_NE(code16, 0u);
+  ASSERT_NE(followed, 0u);
 
   struct Case {
     const char* what;
@@ -413,7 +429,7 @@ TEST(LxCheck, EachBrokenCopyFailsForItsReason) {
        },
        "a far jump to the fixed selector 005B in object "},
       {"an import after an internal offset fixup",
-       [first](Program& p) { p.bytes.at(first + 1) = 0x00; },  // module 1 becomes object 1
+       [followed](Program& p) { p.bytes.at(followed + 1) = 0x00; },  // module 1: object 1
        "a fixup after an internal offset fixup on page "},
       {"far jump without its fixup",
        [code16](Program& p) {

@@ -174,10 +174,14 @@ Kind Classify(const std::vector<fake::Call>& calls, size_t index, bool ends_fata
   if (call.op == fake::Op::kOpen)
     return IsPacket(call.name) ? Kind::kPacketOpen : Kind::kConfigOpen;
   if (call.op == fake::Op::kCreate) return Kind::kReportCreate;
-  // The walker reads a message right after taking the file position.
-  if (call.op == fake::Op::kRead && IsPacket(call.name) && index > 0 &&
-      calls[index - 1].op == fake::Op::kPosition)
-    return Kind::kMessageRead;
+  // The walker's reads of a packet alternate: a length field, then its
+  // message.
+  if (call.op == fake::Op::kRead && IsPacket(call.name)) {
+    size_t reads = 0;
+    for (size_t i = index; i-- > 0 && calls[i].op != fake::Op::kOpen;)
+      reads += calls[i].op == fake::Op::kRead && calls[i].name == call.name;
+    if (reads % 2 == 1) return Kind::kMessageRead;
+  }
   if (call.op == fake::Op::kWrite && IsPacket(call.name)) return Kind::kMessageWrite;
   if (call.op == fake::Op::kStdOut && ends_fatally && index + 1 == calls.size())
     return Kind::kFinalOutput;

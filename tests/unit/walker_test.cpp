@@ -158,14 +158,13 @@ TEST_F(WalkerFailureTest, FailedMessageReadOrWriteEndsTheWalkQuietly) {
   }
 }
 
-TEST_F(WalkerFailureTest, FailedLengthReadSeekPositionOrCloseIsFatal) {
+TEST_F(WalkerFailureTest, FailedLengthReadSizeOrCloseIsFatal) {
   struct Case {
     fake::Op op;
     int n;
   };
   for (const Case& c :
-       {Case{fake::Op::kRead, 3}, Case{fake::Op::kSeek, 2}, Case{fake::Op::kPosition, 1},
-        Case{fake::Op::kSize, 1}, Case{fake::Op::kClose, 1}}) {
+       {Case{fake::Op::kRead, 3}, Case{fake::Op::kSize, 1}, Case{fake::Op::kClose, 1}}) {
     fake::ResetAll();
     fake::File(kPacket) = packet_;
     FailNth(c.op, c.n, 30);
