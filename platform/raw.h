@@ -37,8 +37,9 @@ int32_t Close(int32_t handle);
 // is none; ReadBlockAt reads up to `count` of them (at most the capacity)
 // at `position` into it, as ReadAt does; FromBlock copies `count` bytes
 // from `offset` in the block to `to`. BlockInReach gives the block's bytes
-// where the shared code can compare them in place, nullptr where it cannot
-// (another segment).
+// where the shared code is to compare a write with them in place and leave
+// out the bytes that do not change; nullptr where it cannot (the block lies
+// in another segment) or where the compare costs more than it saves.
 uint32_t BlockCapacity();
 int32_t ReadBlockAt(int32_t handle, uint32_t position, uint32_t count, uint32_t& done);
 void FromBlock(void* to, uint32_t offset, uint32_t count);

@@ -137,8 +137,11 @@ void FromBlock(void* to, uint32_t offset, uint32_t count) {
   __builtin_memcpy(to, block + offset, count);
 }
 
+// Not offered for the compare of a write with the file's bytes: under the
+// emulator, the compare costs more than the bytes it leaves out
+// (doc/performance.md), and a message is written whole.
 const char* BlockInReach() {
-  return block;
+  return nullptr;
 }
 
 }  // namespace raw
