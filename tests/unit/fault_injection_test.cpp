@@ -7,7 +7,10 @@
 // crash handler, which writes the error report. In every case each packet
 // keeps its size, and its messages are the rewritten ones up to some record
 // and the old ones from there on: no message is half written (a failed
-// write on the in-memory platform writes nothing).
+// write on the in-memory platform writes nothing). The runs are made over
+// the files' calls as each port makes them too: at a position or through a
+// seek, with a read-ahead block or without; a failed read into the block,
+// or the seek before it, is made good by the exact read and shows nowhere.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -82,6 +85,11 @@ struct Scenario {
   // it to its end ends with read error 100, so the crash handler's own
   // operations are made to fail too.
   bool mail_ends_in_length_field;
+  // The files' calls and the read-ahead block (0 bytes: none), as a port
+  // makes them.
+  fake::FileCalls file_calls = fake::FileCalls::kPositional;
+  uint32_t block = 0;
+  bool block_in_reach = true;
 };
 
 std::string Packet(const std::vector<std::string>& messages, bool cut_length_field = false) {
@@ -103,6 +111,9 @@ void Prepare(const Scenario& scenario, bool with_config = true) {
   platform.environment = {"HOME=C:\\HOME"};
   platform.directories.insert("C:\\UTIL");
   platform.stdout_immediate = scenario.stdout_immediate;
+  platform.file_calls = scenario.file_calls;
+  platform.block_capacity = scenario.block;
+  platform.block_in_reach = scenario.block_in_reach;
   if (with_config) platform.files[kConfigName] = kConfig;
   platform.files[kNews] = Packet(kNewsMessages);
   platform.files[kMail] = Packet(kMailMessages, scenario.mail_ends_in_length_field);
@@ -143,6 +154,7 @@ enum class Kind {
   kReportCreate,
   kFinalOutput,  // the last output after a fatal error: best effort
   kChecked,
+  kBlockRead,  // a read into the read-ahead block, or the seek before it
 };
 
 const char* KindName(Kind kind) {
@@ -161,6 +173,8 @@ const char* KindName(Kind kind) {
       return "final output";
     case Kind::kChecked:
       return "checked";
+    case Kind::kBlockRead:
+      return "block read";
   }
   return "?";
 }
@@ -169,21 +183,28 @@ bool IsPacket(const std::string& name) {
   return name == kNews || name == kMail;
 }
 
-Kind Classify(const std::vector<fake::Call>& calls, size_t index, bool ends_fatally) {
+Kind Classify(const std::vector<fake::Call>& calls, size_t index, bool ends_fatally,
+              bool buffered) {
   const fake::Call& call = calls[index];
+  // A seeking system's seek fails the transfer it is made for.
+  if (call.op == fake::Op::kSeek && index + 1 < calls.size())
+    return Classify(calls, index + 1, ends_fatally, buffered);
+  if (call.op == fake::Op::kReadBlock) return Kind::kBlockRead;
   if (call.op == fake::Op::kOpen)
     return IsPacket(call.name) ? Kind::kPacketOpen : Kind::kConfigOpen;
   if (call.op == fake::Op::kCreate) return Kind::kReportCreate;
-  // The walker's reads of a packet alternate: a length field, then its
-  // message.
+  // The walker reads a message four bytes past a record's start.
   if (call.op == fake::Op::kRead && IsPacket(call.name)) {
-    size_t reads = 0;
-    for (size_t i = index; i-- > 0 && calls[i].op != fake::Op::kOpen;)
-      reads += calls[i].op == fake::Op::kRead && calls[i].name == call.name;
-    if (reads % 2 == 1) return Kind::kMessageRead;
+    for (size_t record : Boundaries(call.name == kNews ? kNewsMessages : kMailMessages))
+      if (call.position == record + 4) return Kind::kMessageRead;
   }
   if (call.op == fake::Op::kWrite && IsPacket(call.name)) return Kind::kMessageWrite;
-  if (call.op == fake::Op::kStdOut && ends_fatally && index + 1 == calls.size())
+  // After a fatal error, what is passed on once the crash handler is done:
+  // the fatal-error line, and before it, when output is buffered, the
+  // buffer's rest.
+  const size_t after = calls.size() - index - 1;
+  if (call.op == fake::Op::kStdOut && ends_fatally &&
+      (after == 0 || (after == 1 && buffered && calls.back().op == fake::Op::kStdOut)))
     return Kind::kFinalOutput;
   return Kind::kChecked;
 }
@@ -262,7 +283,7 @@ TEST_P(FaultInjectionTest, EveryOperationFailingInTurn) {
     }
     ASSERT_LE(n, clean.calls.size());
     const fake::Call& failed = clean.calls[n - 1];
-    const Kind kind = Classify(clean.calls, n - 1, ends_fatally);
+    const Kind kind = Classify(clean.calls, n - 1, ends_fatally, !scenario.stdout_immediate);
     SCOPED_TRACE("operation " + std::to_string(n) + " (" + KindName(kind) + ", op " +
                  std::to_string(static_cast<int>(failed.op)) + " on '" + failed.name + "')");
     ++tally[std::string(KindName(kind)) + " -> " + std::to_string(run.status)];
@@ -278,6 +299,13 @@ TEST_P(FaultInjectionTest, EveryOperationFailingInTurn) {
     const std::string report = report_written ? fake::File(kReport) : "";
     const int32_t error = InjectedError(failed.op);
     switch (kind) {
+      case Kind::kBlockRead:
+        // The exact read is made instead: the run is the one without failure.
+        EXPECT_EQ(run.status, clean.status);
+        EXPECT_EQ(run.news, clean.news);
+        EXPECT_EQ(run.mail, clean.mail);
+        EXPECT_EQ(run.out, clean.out);
+        break;
       case Kind::kConfigOpen:
         EXPECT_EQ(run.status, clean.status);
         EXPECT_NE(run.out.find("QUIB Error: can not open "), std::string::npos);
@@ -313,10 +341,18 @@ TEST_P(FaultInjectionTest, EveryOperationFailingInTurn) {
                   std::string::npos);
         EXPECT_FALSE(report_written);
         break;
-      case Kind::kFinalOutput:
+      case Kind::kFinalOutput: {
+        // What was passed on before stays, the rest is lost: of the
+        // buffer's rest the fatal-error line still follows.
         EXPECT_EQ(run.status, clean.status);
-        EXPECT_EQ(run.out, clean.out.substr(0, run.out.size()));
+        // buffer's rest the fatal-error line (on DOS) still follows.
+        const size_t line = clean.out.rfind("Runtime error");
+        std::string before = run.out;
+        if (line != std::string::npos && before.ends_with(clean.out.substr(line)))
+          before.resize(before.size() - (clean.out.size() - line));
+        EXPECT_EQ(before, clean.out.substr(0, before.size()));
         break;
+      }
       case Kind::kChecked: {
         // Standard output reports a short write as 101, memory as 203.
         int32_t number = failed.op == fake::Op::kStdOut   ? 101
@@ -348,7 +384,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Scenario{"DosBufferedOutput", fake::Flavour::kDos, false, false},
                       Scenario{"Os2ImmediateOutput", fake::Flavour::kOs2, true, false},
                       Scenario{"DosFatalEnd", fake::Flavour::kDos, true, true},
-                      Scenario{"Os2FatalEnd", fake::Flavour::kOs2, false, true}),
+                      Scenario{"Os2FatalEnd", fake::Flavour::kOs2, false, true},
+                      // As the ports make the calls: QUIB.EXE with a block
+                      // smaller than the long message, QUIB2.EXE, quib2.
+                      Scenario{"DosSeekingSmallBlock", fake::Flavour::kDos, false, true,
+                               fake::FileCalls::kSeeking, 4096, false},
+                      Scenario{"Os2SeekingBlock", fake::Flavour::kOs2, true, false,
+                               fake::FileCalls::kSeeking, 65536, false},
+                      Scenario{"HostBlockInReach", fake::Flavour::kOs2, false, true,
+                               fake::FileCalls::kPositional, 65536, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
