@@ -215,6 +215,10 @@ const Script kScripts[] = {
     {"ReadPastTheEndComesShort", 100, {Eof(), Seek(90), Read(20), Pos(), Eof()}},
     {"ReadLargerThanTheBlock", 300, {Eof(), Read(150), Read(10), Pos()}},
     {"ReadAtTheBlocksLastByteAndOn", 200, {Eof(), Read(63), Read(2), Read(64), Read(70)}},
+    // A read that the block holds the start of, then one back into the block:
+    // where the block read for the rest comes back short (as the short block
+    // reads below make it), the block's memory holds what that read brought.
+    {"ReadOnAndBackIntoTheBlock", 200, {Eof(), Read(4), Read(20), Seek(2), Read(4)}},
     {"SeekBackIntoWhatWasWritten",
      200,
      {Eof(), Read(40), Seek(10), Write(20, 'Z'), Seek(5), Read(40), Read(40)}},

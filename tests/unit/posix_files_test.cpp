@@ -1,8 +1,9 @@
 // The POSIX port's calls at a position on real files: reads and writes go
 // where they are asked to and no further, a read comes short only at the end
 // of the file, a transfer the descriptor is not open for is refused as
-// access denied, a size is only given for what has one, and the read-ahead
-// block takes its pages from the system in one call before its first read.
+// access denied, a size is only given for what has one, a refused close is
+// reported, and the read-ahead block takes its pages from the system in one
+// call before its first read.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -91,6 +92,17 @@ TEST_F(PosixFiles, ATransferTheFileIsNotOpenForIsAccessDenied) {
   EXPECT_EQ(raw::WriteAt(handle, 0, "x", 1, done), kAccessDenied);
   EXPECT_EQ(raw::Close(handle), 0);
   EXPECT_EQ(FileBytes(path), "bytes");
+}
+
+// A close that the system refuses is reported: on a network file system a
+// close can be where a failed write shows. A second close is the refusal
+// that can be made here.
+TEST_F(PosixFiles, ARefusedCloseIsReported) {
+  std::string path = MakeFile("d", "bytes");
+  int32_t handle = -1;
+  ASSERT_EQ(raw::Open(path.c_str(), kRead, handle), 0);
+  EXPECT_EQ(raw::Close(handle), 0);
+  EXPECT_EQ(raw::Close(handle), SystemError(EBADF));
 }
 
 TEST_F(PosixFiles, APipeHasNoSize) {
