@@ -274,19 +274,24 @@ struct SeekingFiles {
     fake::OpenFile* file = Lookup(handle);
     return file != nullptr ? file->system_position : nowhere;
   }
+  // After the transfer: `done` is read once the call has set it, so the
+  // call is a statement of its own (a call's arguments have no fixed order).
   static int32_t Moved(int32_t error, int32_t handle, uint32_t done) {
     if (error == 0) At(handle) += done;
     return error;
   }
   static int32_t Read(int32_t handle, void* buffer, uint32_t count, uint32_t& done) {
-    return Moved(ReadCall(Op::kRead, handle, At(handle), static_cast<char*>(buffer), count, done),
-                 handle, done);
+    int32_t error =
+        ReadCall(Op::kRead, handle, At(handle), static_cast<char*>(buffer), count, done);
+    return Moved(error, handle, done);
   }
   static int32_t Write(int32_t handle, const void* buffer, uint32_t count, uint32_t& done) {
-    return Moved(WriteCall(handle, At(handle), buffer, count, done), handle, done);
+    int32_t error = WriteCall(handle, At(handle), buffer, count, done);
+    return Moved(error, handle, done);
   }
   static int32_t ReadBlock(int32_t handle, uint32_t count, uint32_t& done) {
-    return Moved(BlockReadCall(handle, At(handle), count, done), handle, done);
+    int32_t error = BlockReadCall(handle, At(handle), count, done);
+    return Moved(error, handle, done);
   }
   static int32_t Seek(int32_t handle, uint32_t position) {
     fake::OpenFile* file = Lookup(handle);

@@ -34,20 +34,23 @@ class SystemPosition {
   int32_t ReadAt(int32_t handle, uint32_t position, void* buffer, uint32_t count, uint32_t& done) {
     done = 0;
     if (int32_t error = SeekTo(handle, position)) return error;
-    return Moved(System::Read(handle, buffer, count, done), done);
+    int32_t error = System::Read(handle, buffer, count, done);
+    return Moved(error, done);
   }
 
   int32_t WriteAt(int32_t handle, uint32_t position, const void* buffer, uint32_t count,
                   uint32_t& done) {
     done = 0;
     if (int32_t error = SeekTo(handle, position)) return error;
-    return Moved(System::Write(handle, buffer, count, done), done);
+    int32_t error = System::Write(handle, buffer, count, done);
+    return Moved(error, done);
   }
 
   int32_t ReadBlockAt(int32_t handle, uint32_t position, uint32_t count, uint32_t& done) {
     done = 0;
     if (int32_t error = SeekTo(handle, position)) return error;
-    return Moved(System::ReadBlock(handle, count, done), done);
+    int32_t error = System::ReadBlock(handle, count, done);
+    return Moved(error, done);
   }
 
   // The size, from a move to the end, where the position then stands.
@@ -75,7 +78,9 @@ class SystemPosition {
     return 0;
   }
 
-  // After a transfer of `done` bytes from the known position.
+  // After a transfer of `done` bytes from the known position. The transfer
+  // is a statement of its own before this call: a call's arguments have no
+  // fixed order, and `done` read before the transfer would be 0.
   int32_t Moved(int32_t error, uint32_t done) {
     if (error != 0) {
       handle_ = -1;

@@ -236,6 +236,13 @@ std::vector<DosCase> MakeCases() {
            EXPECT_EQ(rewritten, block_end::kMessages) << packet;
          }
        }});
+  // A message that starts the next block: read there, and written back
+  // where it was read.
+  cases.push_back(
+      {.folder = "BLOCKNXT",
+       .files = {{kNews, block_end::Packet("news", kBlock, block_end::Across::kNothing)},
+                 {kBaseConfig, RulesConfig()}},
+       .env = {{"HOME", "@\\BASE"}}});
   // A negative length ends the walk of the news packet; the mail packet
   // is still walked.
   cases.push_back({.folder = "NEGLEN",

@@ -284,6 +284,11 @@ INSTANTIATE_TEST_SUITE_P(
                         block_end::Packet("news", 0x10000, block_end::Across::kLengthField)},
                        {"base/replies/MAIL.MSG",
                         block_end::Packet("mail", 0x10000, block_end::Across::kMessage)}}},
+        // A message that starts the next block, written back where it was read.
+        Case{.name = "MessageThatStartsTheNextBlock",
+             .files = {{"base/vesk/QUIB2.CFG", Config()},
+                       {"base/replies/NEWS.MSG",
+                        block_end::Packet("news", 0x10000, block_end::Across::kNothing)}}},
         Case{.name = "PacketNamesInOtherLetterCase",
              .files = {{"base/vesk/QUIB2.CFG", Config()},
                        {"base/Replies/news.msg", Packet({Message("news one")})}}},

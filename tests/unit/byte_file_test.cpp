@@ -219,6 +219,11 @@ const Script kScripts[] = {
     // where the block read for the rest comes back short (as the short block
     // reads below make it), the block's memory holds what that read brought.
     {"ReadOnAndBackIntoTheBlock", 200, {Eof(), Read(4), Read(20), Seek(2), Read(4)}},
+    // Each read ends where the one before began: the system's position after
+    // a transfer is where the transfer ended, not where a read back would go.
+    {"ReadBackwardsFromTheEnd",
+     100,
+     {Eof(), Seek(90), Read(10), Seek(80), Read(10), Seek(70), Read(10)}},
     {"SeekBackIntoWhatWasWritten",
      200,
      {Eof(), Read(40), Seek(10), Write(20, 'Z'), Seek(5), Read(40), Read(40)}},
@@ -361,6 +366,26 @@ TEST(ByteFileCalls, AWalkMakesOneReadPerBlockAndOneWritePerMessage) {
         EXPECT_EQ(writes[i], expected) << "message " << i;
       }
     }
+  }
+}
+
+// On a seeking system a transfer where the last one ended needs no seek:
+// the blocks of a file read from start to end take one seek, back from the
+// end after the size.
+TEST(ByteFileCalls, ReadsOnFromTheLastTransferMakeNoSeek) {
+  for (const System& system : kSystems) {
+    if (system.calls != fake::FileCalls::kSeeking) continue;
+    SCOPED_TRACE(system.name);
+    Prepare(system, Pattern(200));
+    RunScript({Eof(), Read(40), Read(40), Read(40), Read(40), Read(40)});
+    size_t block_reads = 0;
+    size_t seeks = 0;
+    for (const fake::Call& call : fake::Platform().calls) {
+      block_reads += call.op == fake::Op::kReadBlock;
+      seeks += call.op == fake::Op::kSeek;
+    }
+    EXPECT_GT(block_reads, 3u);
+    EXPECT_EQ(seeks, 1u);
   }
 }
 
