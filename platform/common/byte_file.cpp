@@ -150,6 +150,19 @@ uint32_t EqualTail(const char* a, const char* b, uint32_t count) {
   return count - end;
 }
 
+// The part [`first`, `last`) of the `count` bytes from the file's position
+// whose file bytes the block holds; false when it holds none of them.
+bool HeldPart(const ByteFile& file, uint32_t count, uint32_t& first, uint32_t& last) {
+  if (block.handle != file.handle) return false;
+  uint32_t live = block.start + block.dropped;
+  uint32_t block_end = block.start + block.length;
+  uint32_t end = file.position + count;
+  if (end <= live || file.position >= block_end) return false;
+  first = file.position > live ? file.position : live;
+  last = end < block_end ? end : block_end;
+  return true;
+}
+
 // Which of the `count` bytes of a write at the file's position go to the
 // system: [`from`, `to`). The bytes left out are the file's already, so the
 // file ends the same.
@@ -158,14 +171,9 @@ void ChangedPart(const ByteFile& file, const char* bytes, uint32_t count, uint32
   from = 0;
   to = count;
   const char* held_bytes = raw::BlockInReach();
-  if (held_bytes == nullptr || block.handle != file.handle) return;
-  // The part [first, last) of the write whose file bytes the block holds.
-  uint32_t live = block.start + block.dropped;
-  uint32_t block_end = block.start + block.length;
-  uint32_t end = file.position + count;
-  if (end <= live || file.position >= block_end) return;
-  uint32_t first = file.position > live ? file.position : live;
-  uint32_t last = end < block_end ? end : block_end;
+  uint32_t first = 0;
+  uint32_t last = 0;
+  if (held_bytes == nullptr || !HeldPart(file, count, first, last)) return;
   const char* held = held_bytes + (first - block.start);
   const char* wanted = bytes + (first - file.position);
   uint32_t span = last - first;
@@ -178,17 +186,16 @@ void ChangedPart(const ByteFile& file, const char* bytes, uint32_t count, uint32
     }
     from = head;
   }
-  if (last == end) to = count - EqualTail(wanted + head, held + head, span - head);
+  if (last == file.position + count)
+    to = count - EqualTail(wanted + head, held + head, span - head);
 }
 
 // The `count` bytes from the file's position were written (or a write of
 // them was tried): the block keeps only its bytes after them.
 void WrittenThrough(const ByteFile& file, uint32_t count) {
-  if (block.handle != file.handle) return;
-  uint32_t block_end = block.start + block.length;
-  uint32_t end = file.position + count;
-  if (end <= block.start + block.dropped || file.position >= block_end) return;
-  block.dropped = end >= block_end ? block.length : end - block.start;
+  uint32_t first = 0;
+  uint32_t last = 0;
+  if (HeldPart(file, count, first, last)) block.dropped = last - block.start;
 }
 
 // Writes exactly `count` bytes at the file's position, with one call.

@@ -187,11 +187,8 @@ int32_t CreateFile(const char* name, int32_t& handle) {
 
 int32_t WriteFileAt(int32_t handle, uint32_t position, const void* buffer, uint32_t count,
                     uint32_t& done) {
-  // A write of no bytes would cut the file at the position.
-  if (count == 0) {
-    done = 0;
-    return 0;
-  }
+  // No write of 0 bytes, which would cut the file at the position, comes
+  // here: the byte and text files of platform/common/ make none.
   return files.WriteAt(handle, position, buffer, count, done);
 }
 

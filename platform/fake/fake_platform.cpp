@@ -258,6 +258,14 @@ int32_t WriteCall(int32_t handle, uint32_t position, const void* buffer, uint32_
   return 0;
 }
 
+int32_t SizeCall(int32_t handle, uint32_t& size) {
+  fake::OpenFile* file = Lookup(handle);
+  if (int32_t error = Consult(Op::kSize, file ? file->name : "", 0)) return error;
+  if (file == nullptr) return kInvalidHandle;
+  size = static_cast<uint32_t>(state.files[file->name].size());
+  return 0;
+}
+
 int32_t BlockReadCall(int32_t handle, uint32_t position, uint32_t count, uint32_t& done) {
   block_bytes.resize(state.block_capacity);
   if (count > block_bytes.size()) return kInvalidHandle;
@@ -301,12 +309,9 @@ struct SeekingFiles {
     return 0;
   }
   static int32_t End(int32_t handle, uint32_t& size) {
-    fake::OpenFile* file = Lookup(handle);
-    if (int32_t error = Consult(Op::kSize, file ? file->name : "", 0)) return error;
-    if (file == nullptr) return kInvalidHandle;
-    size = static_cast<uint32_t>(state.files[file->name].size());
-    file->system_position = size;
-    return 0;
+    int32_t error = SizeCall(handle, size);
+    if (error == 0) At(handle) = size;
+    return error;
   }
 };
 SystemPosition<SeekingFiles> seeking;
@@ -357,11 +362,7 @@ int32_t WriteAt(int32_t handle, uint32_t position, const void* buffer, uint32_t 
 
 int32_t Size(int32_t handle, uint32_t& size) {
   if (Seeking()) return seeking.Size(handle, size);
-  fake::OpenFile* file = Lookup(handle);
-  if (int32_t error = Consult(Op::kSize, file ? file->name : "", 0)) return error;
-  if (file == nullptr) return kInvalidHandle;
-  size = static_cast<uint32_t>(state.files[file->name].size());
-  return 0;
+  return SizeCall(handle, size);
 }
 
 uint32_t BlockCapacity() {

@@ -17,6 +17,9 @@ namespace dos_test {
 namespace {
 
 using e2e::Packet;
+using streamed::BigPacket;
+using streamed::Lines;
+using streamed::Message;
 
 const char kNews[] = "BASE/REPLIES/NEWS.MSG";
 const char kMail[] = "BASE/REPLIES/MAIL.MSG";
@@ -24,20 +27,6 @@ const char kBaseConfig[] = "BASE/VESK/QUIB.CFG";
 // The bytes QUIB.EXE reads ahead when DOS has the memory.
 constexpr size_t kBlock = 0xFE00;
 const char kBanner[] = " -*= Vesk! Quib! [DOS] 1.5 =*-\r\n";
-
-// A message with a From line long enough for every template of the cases
-// but the one that is meant not to fit.
-std::string Message(const std::string& subject, const std::string& more_headers = "") {
-  return "From: Original Sender With A Long Name <original.sender@example.org>\nSubject: " +
-         subject + "\n" + more_headers + "Message-ID: <" + subject + "@example>\n\nBody of " +
-         subject + ".\n";
-}
-
-std::string Lines(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const auto& line : lines) text += line + "\r\n";
-  return text;
-}
 
 // Rules of every kind; a pattern with a single alternative keeps the
 // expansions the same in every run.
@@ -75,21 +64,6 @@ std::vector<CaseFile> Reader(const std::string& config) {
   std::vector<CaseFile> files = {{kNews, Packet(NewsMessages())}, {kMail, Packet(MailMessages())}};
   if (!config.empty()) files.push_back({kBaseConfig, config});
   return files;
-}
-
-// A packet larger than 64 KB: the file positions need all 32 bits. Its last
-// message is longer than the 8192 bytes that are read whole.
-std::string BigPacket() {
-  std::vector<std::string> messages;
-  for (int i = 0; i < 24; ++i) {
-    std::string message = Message("big " + std::to_string(i));
-    message.resize(3500 + 37 * i, static_cast<char>('a' + i % 26));
-    messages.push_back(message + "\n");
-  }
-  std::string huge = Message("huge");
-  huge.resize(9000, 'h');
-  messages.push_back(huge);
-  return Packet(messages);
 }
 
 // "Runtime error NNN at 0000:OOOO." as the last line, the same number and

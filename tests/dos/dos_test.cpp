@@ -21,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kSkipped = 77;
 constexpr int kSessionSeconds = 60;
 const char kProgram[] = "QUIB.EXE";
 
@@ -160,14 +159,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, DosRun, ::testing::ValuesIn(AllCases()),
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (dosbox::Find().empty()) {
-    std::cout << "dosbox is not installed (Debian package dosbox)\n";
-    if (e2e::MissingToolFails()) {
-      std::cout << "CI=true: a test that cannot run fails\n";
-      return 1;
-    }
-    return dos_test::kSkipped;
-  }
+  if (int missing = dosbox::MissingStatus()) return missing;
   auto session = std::make_unique<dos_test::Session>();
   session->Run();
   dos_test::session = session.get();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <regex>
 #include <sstream>
 
@@ -87,6 +88,16 @@ std::string Quoted(const std::string& text) {
 }
 
 }  // namespace
+
+int MissingStatus() {
+  if (!Find().empty()) return 0;
+  std::cout << "dosbox is not installed (Debian package dosbox)\n";
+  if (e2e::MissingToolFails()) {
+    std::cout << "CI=true: a test that cannot run fails\n";
+    return 1;
+  }
+  return 77;
+}
 
 std::string Find() {
   const char* path = getenv("PATH");

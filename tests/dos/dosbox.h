@@ -36,6 +36,11 @@ struct Result {
 // The dosbox program on the PATH; empty when it is not installed.
 std::string Find();
 
+// The exit status of a test program that finds no dosbox (77, which ctest
+// counts as skipped; 1 in CI, where a test that cannot run fails), after
+// saying so on standard output; 0 when dosbox is there.
+int MissingStatus();
+
 // Runs `starts` in one DOSBox session with `drive` (an existing directory on
 // this machine) mounted as C:. The batch files and the captured outputs are
 // left in `drive` (RUN.BAT, EXITCODE.BAT, and OUT.TXT / RC.TXT / ENV.TXT in

@@ -51,7 +51,6 @@ using streamed::Shown;
 using streamed::SplitLines;
 using streamed::Upper;
 
-constexpr int kSkipped = 77;
 constexpr int kSessionSeconds = 60;
 
 const char kNews[] = "BASE/REPLIES/NEWS.MSG";
@@ -183,19 +182,7 @@ std::vector<PreviewCase> Cases() {
   // bytes read whole: the report is written as the run goes, so its length
   // costs the preview no memory.
   cases.push_back({.name = "BIG",
-                   .files = {{kNews,
-                              [] {
-                                std::vector<std::string> messages;
-                                for (int i = 0; i < 24; ++i) {
-                                  std::string message = Message("big " + std::to_string(i));
-                                  message.resize(3500 + 37 * i, static_cast<char>('a' + i % 26));
-                                  messages.push_back(message + "\n");
-                                }
-                                std::string huge = Message("huge");
-                                huge.resize(9000, 'h');
-                                messages.push_back(huge);
-                                return e2e::Packet(messages);
-                              }()},
+                   .files = {{kNews, streamed::BigPacket()},
                              {kMail, e2e::Packet({Message("mail one")})},
                              {kBaseConfig, RulesConfig()}},
                    .env = {{"HOME", "@\\BASE"}},
@@ -403,14 +390,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreviewRun, ::testing::ValuesIn(Cases()),
 
 int main(int argc, char** argv) {
   ::testing::InitGoogleTest(&argc, argv);
-  if (dosbox::Find().empty()) {
-    std::cout << "dosbox is not installed (Debian package dosbox)\n";
-    if (e2e::MissingToolFails()) {
-      std::cout << "CI=true: a test that cannot run fails\n";
-      return 1;
-    }
-    return kSkipped;
-  }
+  if (int missing = dosbox::MissingStatus()) return missing;
   e2e::TempBase work;
   fs::path drive = fs::path(work.Base()) / "C";
   std::map<std::string, Runs> all;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "gtest/gtest.h"
+#include "tests/e2e/harness.h"
 
 namespace streamed {
 
@@ -20,6 +21,19 @@ std::string Message(const std::string& subject, const std::string& more_headers)
   return "From: Original Sender With A Long Name <original.sender@example.org>\nSubject: " +
          subject + "\n" + more_headers + "Message-ID: <" + subject + "@example>\n\nBody of " +
          subject + ".\n";
+}
+
+std::string BigPacket() {
+  std::vector<std::string> messages;
+  for (int i = 0; i < 24; ++i) {
+    std::string message = Message("big " + std::to_string(i));
+    message.resize(3500 + 37 * i, static_cast<char>('a' + i % 26));
+    messages.push_back(message + "\n");
+  }
+  std::string huge = Message("huge");
+  huge.resize(9000, 'h');
+  messages.push_back(huge);
+  return e2e::Packet(messages);
 }
 
 std::vector<Rewrite> PadMoves(const std::string& from) {

@@ -18,6 +18,10 @@ std::string Lines(const std::vector<std::string>& lines);
 // `more_headers` before its Message-ID line, and a body.
 std::string Message(const std::string& subject, const std::string& more_headers = "");
 
+// A packet larger than 64 KB, so that the file positions need all 32 bits,
+// whose last message is longer than the 8192 bytes that are read whole.
+std::string BigPacket();
+
 // A message as laid out, and as the run leaves it.
 struct Rewrite {
   std::string before;
